@@ -1,0 +1,30 @@
+// The register's operations that the main window offers: adding a note, the
+// display rules and the all-visible test. The head and the flags stay the
+// main window's; they are passed in.
+#pragma once
+#include <functional>
+
+#include "notes/NoteLink.h"
+
+namespace notes {
+
+// Makes a note window owned by the main window; may throw.
+using NoteMaker = std::function<INote*()>;
+
+// The first three steps of adding a note: a new head link carrying a new note.
+// When making the note fails, the chain is left as it was and the error goes on.
+PNoteLink AddNoteLink(PNoteLink& head, const NoteMaker& make);
+
+// The display rules for one note (nil and tombstones are left alone).
+void Visualizza(INote* note, bool onTop, bool showNotes);
+
+// AddNoteLink, then the display rules on the new note.
+void NewPost(PNoteLink& head, const NoteMaker& make, bool onTop, bool showNotes);
+
+// True when every live note is visible; stops at the first hidden live note.
+bool TuttiVisibili(PNoteLink head);
+
+// Frees every link (not the notes) and empties the register.
+void FreeLinks(PNoteLink& head);
+
+}  // namespace notes

@@ -1,0 +1,36 @@
+#include "toolkit/Platform.h"
+
+#include <stdexcept>
+
+namespace tk {
+namespace {
+IShell* gShell = nullptr;
+IPointer* gPointer = nullptr;
+IKeyboard* gKeyboard = nullptr;
+IMessageBoxes* gBoxes = nullptr;
+IScreen* gScreen = nullptr;
+
+template <class T>
+T& Need(T* p, const char* what) {
+  if (!p) throw std::logic_error(std::string("no ") + what + " installed");
+  return *p;
+}
+}  // namespace
+
+void SetShell(IShell* shell) { gShell = shell; }
+void SetPointer(IPointer* pointer) { gPointer = pointer; }
+void SetKeyboard(IKeyboard* keyboard) { gKeyboard = keyboard; }
+void SetMessageBoxes(IMessageBoxes* boxes) { gBoxes = boxes; }
+void SetScreen(IScreen* screen) { gScreen = screen; }
+IShell& Shell() { return Need(gShell, "shell"); }
+IPointer& Pointer() { return Need(gPointer, "pointer"); }
+IKeyboard& Keyboard() { return Need(gKeyboard, "keyboard"); }
+IMessageBoxes& MessageBoxes() { return Need(gBoxes, "message boxes"); }
+IScreen& Screen() { return Need(gScreen, "screen"); }
+bool HasShell() { return gShell != nullptr; }
+bool HasPointer() { return gPointer != nullptr; }
+bool HasKeyboard() { return gKeyboard != nullptr; }
+bool HasMessageBoxes() { return gBoxes != nullptr; }
+bool HasScreen() { return gScreen != nullptr; }
+
+}  // namespace tk

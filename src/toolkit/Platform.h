@@ -1,0 +1,74 @@
+// What tests must control comes in through these: the shell's notification
+// area, the pointer, the key state, the message boxes and the primary display.
+// The backend installs the real ones; a test installs a recording fake.
+#pragma once
+#include <string>
+
+#include "toolkit/Types.h"
+
+namespace tk {
+
+class IShell {
+ public:
+  virtual ~IShell() = default;
+  // NIM_ADD, NIM_MODIFY or NIM_DELETE on the record; zero means failure.
+  virtual BOOL NotifyIcon(DWORD message, const NOTIFYICONDATAA& data) = 0;
+};
+
+class IPointer {
+ public:
+  virtual ~IPointer() = default;
+  virtual TPoint CursorPos() = 0;  // screen coordinates
+};
+
+class IKeyboard {
+ public:
+  virtual ~IKeyboard() = default;
+  // Negative (high bit set) while the key is down.
+  virtual SHORT KeyState(int virtualKey) = 0;
+};
+
+enum class TMessageKind { Plain, Stop };
+
+class IMessageBoxes {
+ public:
+  virtual ~IMessageBoxes() = default;
+  // A modal box with one "OK" button; returns when it is closed.
+  virtual void Show(const std::string& text, const std::string& caption, TMessageKind kind) = 0;
+};
+
+class IScreen {
+ public:
+  virtual ~IScreen() = default;
+  virtual int Width() = 0;  // the primary display, in pixels
+  virtual int Height() = 0;
+};
+
+// Installing nullptr leaves the slot empty; using an empty slot throws std::logic_error.
+void SetShell(IShell* shell);
+void SetPointer(IPointer* pointer);
+void SetKeyboard(IKeyboard* keyboard);
+void SetMessageBoxes(IMessageBoxes* boxes);
+void SetScreen(IScreen* screen);
+IShell& Shell();
+IPointer& Pointer();
+IKeyboard& Keyboard();
+IMessageBoxes& MessageBoxes();
+IScreen& Screen();
+bool HasShell();
+bool HasPointer();
+bool HasKeyboard();
+bool HasMessageBoxes();
+bool HasScreen();
+
+// The calls as the components make them.
+inline BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA* data) {
+  return Shell().NotifyIcon(message, *data);
+}
+inline BOOL GetCursorPos(TPoint* point) {
+  *point = Pointer().CursorPos();
+  return 1;
+}
+inline SHORT GetKeyState(int virtualKey) { return Keyboard().KeyState(virtualKey); }
+
+}  // namespace tk

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "notes/Register.h"
+#include "notes/Tombstone.h"
+#include "support/FakeNote.h"
+
+using fakes::FakeNote;
+using notes::PNoteLink;
+
+namespace {
+
+// A register of fake notes; frees what it made.
+struct Board {
+  PNoteLink head = nullptr;
+  std::vector<std::string> journal;
+  std::vector<FakeNote*> made;
+
+  notes::NoteMaker Maker(const std::string& name) {
+    return [this, name]() -> notes::INote* {
+      auto* n = new FakeNote;
+      n->name = name;
+      n->journal = &journal;
+      made.push_back(n);
+      return n;
+    };
+  }
+  FakeNote* Add(const std::string& name) {
+    notes::AddNoteLink(head, Maker(name));
+    return made.back();
+  }
+  std::vector<std::string> Oldest() {
+    std::vector<std::string> out;
+    notes::WalkOldestFirst(head, [&](PNoteLink l) { out.push_back(static_cast<FakeNote*>(l->Note)->name); });
+    return out;
+  }
+  std::vector<std::string> Newest() {
+    std::vector<std::string> out;
+    notes::WalkNewestFirst(head, [&](PNoteLink l) { out.push_back(static_cast<FakeNote*>(l->Note)->name); });
+    return out;
+  }
+  ~Board() {
+    notes::WalkOldestFirst(head, [](PNoteLink l) { delete l->Note; });
+    notes::FreeLinks(head);
+  }
+};
+
+TEST(Register, EmptyRegisterVisitsNothingAndIsAllVisible) {
+  Board b;
+  EXPECT_TRUE(b.Oldest().empty());
+  EXPECT_TRUE(b.Newest().empty());
+  EXPECT_TRUE(notes::TuttiVisibili(b.head));
+}
+
+TEST(Register, ThreeNotesAreChainedNewestAtTheHead) {
+  Board b;
+  FakeNote* a = b.Add("A");
+  FakeNote* bb = b.Add("B");
+  FakeNote* c = b.Add("C");
+  PNoteLink lc = b.head, lb = lc->Older, la = lb->Older;
+  EXPECT_EQ(lc->Note, c);
+  EXPECT_EQ(lb->Note, bb);
+  EXPECT_EQ(la->Note, a);
+  EXPECT_EQ(la->Older, nullptr);
+  EXPECT_EQ(la->Newer, lb);
+  EXPECT_EQ(lb->Newer, lc);
+  EXPECT_EQ(lc->Newer, nullptr);
+  EXPECT_EQ(b.Oldest(), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(b.Newest(), (std::vector<std::string>{"C", "B", "A"}));
+  EXPECT_EQ(b.head, lc) << "a walk never moves the head";
+}
+
+TEST(Register, FailedNoteLeavesTheChainAsItWas) {
+  Board b;
+  b.Add("A");
+  PNoteLink before = b.head;
+  notes::NoteMaker failing = []() -> notes::INote* { throw std::runtime_error("no window"); };
+  EXPECT_THROW(notes::NewPost(b.head, failing, true, true), std::runtime_error);
+  EXPECT_EQ(b.head, before);
+  EXPECT_EQ(b.head->Newer, nullptr);
+  EXPECT_EQ(b.Oldest(), (std::vector<std::string>{"A"}));
+}
+
+TEST(Register, WalkMayFreeTheNoteItVisits) {
+  Board b;
+  b.Add("A");
+  b.Add("B");
+  int freed = 0;
+  notes::WalkOldestFirst(b.head, [&](PNoteLink l) {
+    static_cast<FakeNote*>(l->Note)->freed = &freed;
+    delete l->Note;
+    l->Note = new FakeNote;  // keep the board's destructor simple
+  });
+  EXPECT_EQ(freed, 2);
+}
+
+TEST(TuttiVisibili, Cases) {
+  {  // tombstones only
+    Board b;
+    b.Add("A")->caption = notes::kDeletedCaption;
+    b.Add("B")->caption = notes::kDeletedCaption;
+    EXPECT_TRUE(notes::TuttiVisibili(b.head));
+  }
+  {  // a hidden tombstone among shown live notes
+    Board b;
+    b.Add("A")->visible = true;
+    b.Add("B")->caption = notes::kDeletedCaption;
+    b.Add("C")->visible = true;
+    EXPECT_TRUE(notes::TuttiVisibili(b.head));
+  }
+  {  // a hidden live note
+    Board b;
+    b.Add("A")->visible = true;
+    b.Add("B")->visible = false;
+    EXPECT_FALSE(notes::TuttiVisibili(b.head));
+  }
+}
+
+// A note that counts how often its visibility is read.
+struct CountingNote : FakeNote {
+  mutable int reads = 0;
+  bool Visible() const override {
+    ++reads;
+    return visible;
+  }
+};
+
+TEST(TuttiVisibili, StopsAtTheFirstHiddenLiveNote) {
+  PNoteLink head = nullptr;
+  auto* a = new CountingNote;
+  auto* b = new CountingNote;
+  a->visible = false;
+  b->visible = true;
+  notes::AddNoteLink(head, [&] { return a; });
+  notes::AddNoteLink(head, [&] { return b; });
+  EXPECT_FALSE(notes::TuttiVisibili(head));
+  EXPECT_EQ(a->reads, 1);
+  EXPECT_EQ(b->reads, 0) << "B is newer than the hidden A and is not looked at";
+  delete a;
+  delete b;
+  notes::FreeLinks(head);
+}
+
+struct RuleCase {
+  const char* name;
+  bool onTopBefore;
+  bool visibleBefore;
+  bool flagOnTop;
+  bool flagShow;
+  std::vector<std::string> journal;
+  bool onTopAfter;
+  bool visibleAfter;
+};
+
+class DisplayRules : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(DisplayRules, StyleAndVisibilityFollowTheFlags) {
+  const RuleCase& c = GetParam();
+  std::vector<std::string> journal;
+  FakeNote n;
+  n.name = "n";
+  n.onTop = c.onTopBefore;
+  n.visible = c.visibleBefore;
+  n.journal = &journal;
+  notes::Visualizza(&n, c.flagOnTop, c.flagShow);
+  EXPECT_EQ(journal, c.journal);
+  EXPECT_EQ(n.onTop, c.onTopAfter);
+  EXPECT_EQ(n.visible, c.visibleAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FourStyles, DisplayRules,
+    ::testing::Values(
+        // a shown normal note is hidden and shown again, which raises it
+        RuleCase{"NormalStaysNormalRaised", false, true, false, true, {"n:hide", "n:show"}, false, true},
+        RuleCase{"NormalBecomesOnTop", false, true, true, true, {"n:top", "n:show"}, true, true},
+        RuleCase{"OnTopBecomesNormal", true, true, false, true, {"n:normal", "n:show"}, false, true},
+        RuleCase{"OnTopUnchanged", true, true, true, true, {"n:show"}, true, true},
+        RuleCase{"ShowNotesFalseHidesAShownNote", true, true, true, false, {"n:hide"}, true, false},
+        RuleCase{"NormalHiddenStaysHidden", false, false, false, false, {"n:hide", "n:hide"}, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DisplayRules, NilAndTombstonesAreLeftAlone) {
+  notes::Visualizza(nullptr, true, true);  // must not crash
+  std::vector<std::string> journal;
+  FakeNote n;
+  n.journal = &journal;
+  n.caption = "<deleted>";
+  n.visible = false;
+  n.onTop = false;
+  notes::Visualizza(&n, true, true);
+  EXPECT_TRUE(journal.empty());
+  EXPECT_FALSE(n.visible);
+}
+
+TEST(DisplayRules, OnlyTheExactCaptionIsATombstone) {
+  for (const char* caption : {"<Deleted>", "<deleted> ", " <deleted>", "deleted", ""}) {
+    FakeNote n;
+    n.caption = caption;
+    n.visible = false;
+    notes::Visualizza(&n, true, true);
+    EXPECT_TRUE(n.visible) << '"' << caption << "\" is a live note";
+  }
+}
+
+TEST(NewPost, ShownOnlyWhenShowNotesAndKeepsTheMadePlace) {
+  for (bool show : {false, true}) {
+    Board b;
+    notes::NewPost(b.head, b.Maker("A"), true, show);
+    FakeNote* a = b.made.back();
+    EXPECT_EQ(a->visible, show);
+    EXPECT_TRUE(a->onTop);
+    EXPECT_EQ(a->left, 21);
+    EXPECT_EQ(a->top, 52);
+    EXPECT_EQ(b.head->Note, a);
+  }
+}
+
+}  // namespace
