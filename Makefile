@@ -6,7 +6,7 @@ BUILD := build/release
 ASAN := build/asan
 CMAKE_FLAGS ?=
 
-.PHONY: run test test-unit build build-asan deps deps-test clean
+.PHONY: run test test-unit test-fuzz test-win32 build build-asan deps deps-test clean
 
 deps:
 	@scripts/install-deps.sh build run
@@ -35,10 +35,25 @@ test-unit: deps-test
 	@$(MAKE) --no-print-directory build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L 'unit|integration'
 
+# Everything: the normal build, the sanitizer build, the fuzzers and the Windows pass.
 test: deps-test
 	@$(MAKE) --no-print-directory build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -LE 'e2e|bench'
+	@$(MAKE) --no-print-directory test-fuzz test-win32
+
+FUZZ := build/fuzz
+$(FUZZ)/CMakeCache.txt:
+	cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVIMO_FUZZ=ON -DVIMO_BENCH=OFF -DVIMO_E2E=OFF $(CMAKE_FLAGS)
+
+# Bounded fuzz runs of the store's reader and of the whole load.
+test-fuzz: $(FUZZ)/CMakeCache.txt
+	cmake --build $(FUZZ) -j $(JOBS)
+	cd $(FUZZ) && ctest --output-on-failure -j $(JOBS) -L fuzz
+
+# The 32-bit Windows program, cross-built and tested under Wine.
+test-win32:
+	@scripts/test-win32.sh
 
 clean:
 	rm -rf build
