@@ -114,7 +114,8 @@ std::vector<int> DrawIcon() {
         const double shade = (x - kPinX) + (y - kPinY);  // lower right is darker
         c = Red;
         if (d > 0.62 && shade > 0.02) c = Maroon;
-        if (std::hypot(x - (kPinX - 0.045), y - (kPinY - 0.045)) < 0.045) c = White;
+        // A 2 x 2 glint up and to the left of the centre.
+        if (std::abs(x * n - (kPinX * n - 2)) < 1 && std::abs(y * n - (kPinY * n - 1.5)) < 1) c = White;
       }
     }
   }
