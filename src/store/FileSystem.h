@@ -1,0 +1,30 @@
+// The few file operations the store needs of the system. The POSIX ones are
+// built everywhere but Windows; the Windows build brings its own.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace store::fs {
+
+enum class ReadResult {
+  Read,     // the content is the whole file
+  Missing,  // no such file: reads as an empty file
+  Failed,   // it exists but cannot be read (not a file, no access, too large)
+};
+
+// The whole file. On anything but Read, `content` is left empty.
+ReadResult ReadWholeFile(const std::string& path, std::string& content);
+
+// Replaces the file's content at one stroke: at every moment the file is the
+// old content or the new, never a mixture, and after a failure it is exactly
+// as it was, with nothing left beside it. A link is followed and its target
+// replaced; the link stays. An existing file keeps its owner and no more than
+// its owner's read and write rights; a new one is readable and writable by its
+// owner only.
+bool ReplaceFile(const std::string& path, std::string_view content);
+
+// Makes the folder and any missing folders above it, each readable only by
+// its owner. True when the folder exists afterwards.
+bool MakeFolder(const std::string& path);
+
+}  // namespace store::fs

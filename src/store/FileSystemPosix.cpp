@@ -1,0 +1,218 @@
+// The store's file operations on POSIX systems.
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "store/FileSystem.h"
+
+namespace store::fs {
+namespace {
+
+// A store this large is no store of ours: it is left alone rather than read.
+constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
+constexpr int kMaxLinkHops = 40;
+constexpr int kMaxNameTries = 16;
+
+// Closes on every path out.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  void Reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  // Closes now, reporting the failure that a write-back at close may bring.
+  bool Close() {
+    int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Follows links to the file that is to be written; a missing file is its own target.
+bool ResolveLinks(const std::string& path, std::string& target) {
+  std::string p = path;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) {
+      if (errno != ENOENT) return false;
+      target = p;
+      return true;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      target = p;
+      return true;
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    ssize_t n = ::readlink(p.c_str(), buffer.data(), buffer.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return false;  // gone or changed meanwhile
+    std::string link(buffer.data(), static_cast<std::size_t>(n));
+    p = link[0] == '/' ? link : FolderOf(p) + "/" + link;
+  }
+  return false;
+}
+
+bool RandomSuffix(std::string& out) {
+  std::uint8_t bytes[8];
+  std::size_t got = 0;
+  while (got < sizeof bytes) {
+    ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  static const char kHex[] = "0123456789abcdef";
+  out.clear();
+  for (std::uint8_t b : bytes) {
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  }
+  return true;
+}
+
+bool WriteAll(int fd, std::string_view content) {
+  while (!content.empty()) {
+    ssize_t n = ::write(fd, content.data(), content.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    content.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+ReadResult ReadWholeFile(const std::string& path, std::string& content) {
+  content.clear();
+  // Non-blocking, so that a pipe planted under the store's name cannot hang the open.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.get() < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return ReadResult::Failed;
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) return ReadResult::Failed;
+  std::string data;
+  data.reserve(static_cast<std::size_t>(st.st_size));
+  char chunk[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ReadResult::Failed;
+    }
+    if (n == 0) break;
+    if (data.size() + static_cast<std::size_t>(n) > kMaxFileBytes) return ReadResult::Failed;
+    data.append(chunk, static_cast<std::size_t>(n));
+  }
+  content = std::move(data);
+  return ReadResult::Read;
+}
+
+bool ReplaceFile(const std::string& path, std::string_view content) {
+  std::string target;
+  if (!ResolveLinks(path, target)) return false;
+  const std::string folder = FolderOf(target);
+  const std::string name = NameOf(target);
+
+  mode_t mode = S_IRUSR | S_IWUSR;
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists) {
+    if (!S_ISREG(old.st_mode)) return false;
+    // A store its owner made read-only is not written behind their back.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
+    mode = old.st_mode & (S_IRUSR | S_IWUSR);
+  } else if (errno != ENOENT) {
+    return false;
+  }
+
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) return false;
+
+  // A name nobody can guess, made exclusively, so nothing planted in the
+  // folder can be written through.
+  std::string temp;
+  Fd file;
+  for (int attempt = 0; attempt < kMaxNameTries && file.get() < 0; ++attempt) {
+    std::string suffix;
+    if (!RandomSuffix(suffix)) return false;
+    temp = "." + name + "." + suffix + ".tmp";
+    int fd = ::openat(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                      S_IRUSR | S_IWUSR);
+    if (fd >= 0) {
+      file.Reset(fd);
+    } else if (errno != EEXIST) {
+      return false;
+    }
+  }
+  if (file.get() < 0) return false;
+
+  bool ok = ::fchmod(file.get(), mode) == 0;  // exact, whatever the umask
+  if (ok && exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+    // Only root can give the file back to its owner; anyone else owns what they write.
+    if (::fchown(file.get(), old.st_uid, old.st_gid) != 0 && ::geteuid() == 0) ok = false;
+  }
+  ok = ok && WriteAll(file.get(), content);
+  ok = ok && ::fsync(file.get()) == 0;
+  ok = file.Close() && ok;
+  ok = ok && ::renameat(dir.get(), temp.c_str(), dir.get(), name.c_str()) == 0;
+  if (!ok) {
+    ::unlinkat(dir.get(), temp.c_str(), 0);
+    return false;
+  }
+  // The new file is in place; syncing the folder makes the rename itself
+  // durable. Its failure cannot be undone and changes nothing visible.
+  ::fsync(dir.get());
+  return true;
+}
+
+bool MakeFolder(const std::string& path) {
+  if (path.empty()) return true;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  if (errno != ENOENT) return false;
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  const std::string parent = FolderOf(trimmed);
+  if (parent != trimmed && parent != "." && !MakeFolder(parent)) return false;
+  if (::mkdir(trimmed.c_str(), S_IRWXU) != 0) {
+    if (errno != EEXIST) return false;
+    return ::stat(trimmed.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+  return ::chmod(trimmed.c_str(), S_IRWXU) == 0;  // exact, whatever the umask
+}
+
+}  // namespace store::fs
+#endif

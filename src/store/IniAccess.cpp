@@ -1,0 +1,15 @@
+#include "store/IniAccess.h"
+
+#include "store/IniNumbers.h"
+
+namespace store {
+
+int IIniAccess::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const {
+  return IniTextToInteger(ReadString(section, key, ""), defaultValue);
+}
+
+void IIniAccess::WriteInteger(std::string_view section, std::string_view key, long long value) {
+  WriteString(section, key, IntegerText(value));
+}
+
+}  // namespace store

@@ -1,0 +1,34 @@
+// The four operations the store needs of an INI file. TIniFile works on the
+// file itself, one read or one atomic replacement per call; TIniDocument
+// works on a file's text held in memory, so that a whole load or a whole save
+// parses once and writes once while doing exactly the same single writes.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace store {
+
+// Longer values come back cut to this many characters.
+inline constexpr std::size_t kMaxValueLength = 1023;
+
+class IIniAccess {
+ public:
+  virtual ~IIniAccess() = default;
+
+  // The stored value, or the default when the file, the section or the key is
+  // missing; cut to its first kMaxValueLength characters.
+  virtual std::string ReadString(std::string_view section, std::string_view key,
+                                 std::string_view defaultValue) const = 0;
+  // Sets the key: in place when it exists in the section, else as the
+  // section's new last key, else in a new section at the end of the file.
+  virtual void WriteString(std::string_view section, std::string_view key, std::string_view value) = 0;
+
+  // The text read and converted as the store reads numbers ("0x" and "$" hex,
+  // sign, leading blanks); the default when it does not convert.
+  int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
+  // The decimal text, written as WriteString does.
+  void WriteInteger(std::string_view section, std::string_view key, long long value);
+};
+
+}  // namespace store

@@ -1,0 +1,44 @@
+// An INI file's text in memory, parsed once. Section and key names match
+// without regard to ASCII case and keep the spelling they have in the file;
+// the first of duplicate sections or keys is the one read and written. A value
+// is exactly the text after the first '=' of its line. Lines that are neither
+// a section nor a key (blank lines, comments, junk) stay where they are.
+// Reads CRLF or LF line ends; Text() ends every line with CRLF.
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/IniAccess.h"
+
+namespace store {
+
+class TIniDocument final : public IIniAccess {
+ public:
+  explicit TIniDocument(std::string text = {});
+  ~TIniDocument() override;
+  TIniDocument(const TIniDocument&) = delete;
+  TIniDocument& operator=(const TIniDocument&) = delete;
+
+  std::string ReadString(std::string_view section, std::string_view key,
+                         std::string_view defaultValue) const override;
+  void WriteString(std::string_view section, std::string_view key, std::string_view value) override;
+
+  // The whole file as it is to be written.
+  std::string Text() const;
+  // Every line of the file, of whatever kind.
+  std::size_t LineCount() const;
+  bool HasSection(std::string_view section) const;
+  // The sections that reads can reach, in file order, spelled as in the file.
+  std::vector<std::string_view> SectionNames() const;
+  // The keys of a section that reads can reach, in file order.
+  std::vector<std::string_view> KeyNames(std::string_view section) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace store

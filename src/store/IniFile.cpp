@@ -1,0 +1,54 @@
+#include "store/IniFile.h"
+
+#include "store/FileSystem.h"
+#include "toolkit/Exceptions.h"
+
+namespace store {
+namespace {
+
+std::string FolderOf(const std::string& path) {
+#ifdef _WIN32
+  std::size_t slash = path.find_last_of("/\\");
+#else
+  std::size_t slash = path.find_last_of('/');
+#endif
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace
+
+TIniFile::TIniFile(std::string fileName, std::string shownName)
+    : fileName_(std::move(fileName)), shownName_(shownName.empty() ? fileName_ : std::move(shownName)) {}
+
+std::string TIniFile::ReadString(std::string_view section, std::string_view key,
+                                 std::string_view defaultValue) const {
+  return Load()->ReadString(section, key, defaultValue);
+}
+
+void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  auto document = LoadForUpdate();
+  document->WriteString(section, key, value);
+  Save(*document);
+}
+
+std::unique_ptr<TIniDocument> TIniFile::Load() const {
+  std::string content;
+  fs::ReadWholeFile(fileName_, content);  // content stays empty unless it was read
+  return std::make_unique<TIniDocument>(std::move(content));
+}
+
+std::unique_ptr<TIniDocument> TIniFile::LoadForUpdate() const {
+  std::string content;
+  if (fs::ReadWholeFile(fileName_, content) == fs::ReadResult::Failed) FailWrite();
+  return std::make_unique<TIniDocument>(std::move(content));
+}
+
+void TIniFile::Save(const TIniDocument& document) {
+  const std::string folder = FolderOf(fileName_);
+  if (!folder.empty() && !fs::MakeFolder(folder)) FailWrite();
+  if (!fs::ReplaceFile(fileName_, document.Text())) FailWrite();
+}
+
+void TIniFile::FailWrite() const { throw tk::EIniFileException("Unable to write to " + shownName_); }
+
+}  // namespace store

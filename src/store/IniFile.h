@@ -1,0 +1,42 @@
+// An INI file on disk, named when the object is made. Every operation reads
+// the file as it is at that moment, and every write replaces the whole file
+// atomically; nothing of the file stays in the object between operations.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "store/IniAccess.h"
+#include "store/IniDocument.h"
+
+namespace store {
+
+class TIniFile final : public IIniAccess {
+ public:
+  // `shownName` is the name that error messages give; the path by default.
+  explicit TIniFile(std::string fileName, std::string shownName = {});
+
+  const std::string& FileName() const { return fileName_; }
+
+  std::string ReadString(std::string_view section, std::string_view key,
+                         std::string_view defaultValue) const override;
+  // Raises tk::EIniFileException "Unable to write to <name>" when it fails,
+  // leaving the file as it was.
+  void WriteString(std::string_view section, std::string_view key, std::string_view value) override;
+
+  // The file's content now; a file that is missing or cannot be read is empty.
+  std::unique_ptr<TIniDocument> Load() const;
+  // The content that a write is to change. A file that exists but cannot be
+  // read raises the write error: writing over it would lose what it holds.
+  std::unique_ptr<TIniDocument> LoadForUpdate() const;
+  // Writes the document as the whole file in one atomic replacement, making
+  // the file's folder when it is missing; raises the write error when it fails.
+  void Save(const TIniDocument& document);
+
+ private:
+  [[noreturn]] void FailWrite() const;
+  std::string fileName_;
+  std::string shownName_;
+};
+
+}  // namespace store

@@ -1,0 +1,43 @@
+// The store's operations of the main window: the options read at start-up,
+// the notes loaded half a second later, and the save at shut-down. Each one
+// opens the store by its place (StorePath) and lets go of it when it ends.
+#pragma once
+#include "notes/Note.h"
+#include "store/IniAccess.h"
+#include "store/IniDocument.h"
+#include "store/IniFile.h"
+#include "store/StoreHost.h"
+
+namespace store {
+
+// The store, named "vimo.ini" in its messages.
+TIniFile OpenStore();
+
+// "OnStart", "OnTop" and "ShowAllWhenAdd": each is on when it reads as the
+// integer 1, with 1 as the default, so a missing or unreadable flag is on.
+void ReadOptions(IStoreHost& host);
+// "Visible", "OnStart", "OnTop", "ShowAllWhenAdd", in one replacement of the file.
+void WriteOptions(const IStoreHost& host);
+// Makes a note for every stored note, oldest first, through host.NewPost().
+// False when a note could not be added ("errore in carica" was shown for it,
+// and its section stays in the file unread).
+bool LoadAll(IStoreHost& host);
+// Stores a live note under the next section number, in one replacement of the file.
+void SaveNote(const notes::INote& note);
+// "boot"/"file" := "0".
+void ResetCount();
+// The shut-down's save: the count reset, every live note oldest first, then
+// the options, as one atomic replacement of the file. When it fails, the
+// file is exactly as it was and tk::EIniFileException "Unable to write to
+// vimo.ini" is raised.
+void SaveAll(const IStoreHost& host);
+
+// The same steps on any INI access: the file, or its text in memory.
+void ReadOptionsFrom(const IIniAccess& ini, IStoreHost& host);
+void WriteOptionsTo(IIniAccess& ini, const IStoreHost& host);
+void SaveNoteTo(IIniAccess& ini, const notes::INote& note);
+void ResetCountIn(IIniAccess& ini);
+void SaveAllTo(IIniAccess& ini, const IStoreHost& host);
+bool LoadAllFrom(const TIniDocument& ini, IStoreHost& host);
+
+}  // namespace store
