@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "store/IniDocument.h"
+#include "store/IniFile.h"
+#include "store/TempStore.h"
+#include "toolkit/Exceptions.h"
+
+using store::TIniDocument;
+using store::TIniFile;
+
+namespace {
+
+struct ReadCase {
+  const char* what;
+  std::string file;
+  std::string section, key;
+  std::string expected;  // "<default>" when the default comes back
+};
+
+TEST(IniDocument, ReadsValuesAsTheyStandInTheFile) {
+  const ReadCase cases[] = {
+      {"LF", "[a]\nk=v\n", "a", "k", "v"},
+      {"CRLF", "[a]\r\nk=v\r\n", "a", "k", "v"},
+      {"no final line end", "[a]\r\nk=v", "a", "k", "v"},
+      {"mixed ends and blank lines", "\n\n[a]\r\n\r\nx=1\n\nk=v\r\n\n", "a", "k", "v"},
+      {"section in any case", "[Screen]\nOnTop=0\n", "screen", "ONTOP", "0"},
+      {"blanks around names", "  [ a ]  \n  k  = v\n", "a", "k", " v"},
+      {"value after the first =", "[a]\nk= a = b \n", "a", "k", " a = b "},
+      {"quotes stay", "[a]\nk=\"quoted\"\n", "a", "k", "\"quoted\""},
+      {"empty value", "[a]\nk=\n", "a", "k", ""},
+      {"first duplicate key", "[a]\nk=first\nk=second\n", "a", "k", "first"},
+      {"first duplicate section", "[a]\nk=first\n[b]\n[A]\nk=second\nz=only\n", "a", "k", "first"},
+      {"keys of a later duplicate are not read", "[a]\nk=1\n[a]\nz=2\n", "a", "z", "<default>"},
+      {"8-bit bytes", "[a]\nk=\xe4\xf6\xfc\xdf\xff\n", "a", "k", "\xe4\xf6\xfc\xdf\xff"},
+      {"NUL bytes", std::string("[a]\nk=x\0y\n", 10), "a", "k", std::string("x\0y", 3)},
+      {"lone CR is text", "[a]\nk=x\ry\n", "a", "k", "x\ry"},
+      {"key before any section", "k=v\n[a]\n", "a", "k", "<default>"},
+      {"no closing bracket", "[a\nk=v\n", "a", "k", "<default>"},
+      {"comment line", "[a]\n;k=v\n", "a", "k", "<default>"},
+      {"missing section", "[a]\nk=v\n", "b", "k", "<default>"},
+      {"missing key", "[a]\nk=v\n", "a", "j", "<default>"},
+      {"empty file", "", "a", "k", "<default>"},
+      {"section named like a value", "[a]\nk=[b]\n[b]\nk=v\n", "b", "k", "v"},
+  };
+  for (const auto& c : cases) {
+    TIniDocument ini(c.file);
+    EXPECT_EQ(ini.ReadString(c.section, c.key, "<default>"), c.expected) << c.what;
+  }
+}
+
+struct WriteCase {
+  const char* what;
+  std::string before;
+  std::vector<std::vector<std::string>> writes;  // section, key, value
+  std::string after;
+};
+
+TEST(IniDocument, WritesChangeOneKeyAndKeepEverythingElse) {
+  const WriteCase cases[] = {
+      {"new file", "", {{"a", "k", "v"}}, "[a]\r\nk=v\r\n"},
+      {"in place, spelling kept", "[A]\nKey=1\nother=2\n", {{"a", "key", "9"}}, "[A]\r\nKey=9\r\nother=2\r\n"},
+      {"new key after the section's last key",
+       "[a]\nx=1\n\n[b]\ny=2\n",
+       {{"a", "z", "3"}},
+       "[a]\r\nx=1\r\nz=3\r\n\r\n[b]\r\ny=2\r\n"},
+      {"new section at the end", "[a]\nx=1", {{"b", "y", "2"}}, "[a]\r\nx=1\r\n[b]\r\ny=2\r\n"},
+      {"empty value keeps the key", "[a]\nk=v\n", {{"a", "k", ""}}, "[a]\r\nk=\r\n"},
+      {"first duplicate is written", "[a]\nk=1\nk=2\n", {{"a", "k", "3"}}, "[a]\r\nk=3\r\nk=2\r\n"},
+      {"comments, junk and keys of no section stay",
+       "; note\nstray=1\n[a]\njunk line\nx=1\n",
+       {{"a", "x", "2"}, {"a", "y", "3"}},
+       "; note\r\nstray=1\r\n[a]\r\njunk line\r\nx=2\r\ny=3\r\n"},
+      {"value is written unchanged", "", {{"a", "k", " ;=[x] \"q\" \xe4 "}}, "[a]\r\nk= ;=[x] \"q\" \xe4 \r\n"},
+      {"a line break in a value cannot open a section", "", {{"a", "k", "x\n[boot]"}}, "[a]\r\nk=x [boot]\r\n"},
+      {"the same value leaves the line as it was", "[a]\n k = v\n", {{"a", "k", " v"}}, "[a]\r\n k = v\r\n"},
+      {"in place keeps blanks before =", "[a]\n k = v\n", {{"a", "k", "w"}}, "[a]\r\n k =w\r\n"},
+  };
+  for (const auto& c : cases) {
+    TIniDocument ini(c.before);
+    for (const auto& w : c.writes) ini.WriteString(w[0], w[1], w[2]);
+    EXPECT_EQ(ini.Text(), c.after) << c.what;
+    // What was written reads back, through the text that will be stored.
+    TIniDocument again(ini.Text());
+    for (const auto& w : c.writes) {
+      std::string flat = w[2];
+      for (char& ch : flat)
+        if (ch == '\n') ch = ' ';
+      EXPECT_EQ(again.ReadString(w[0], w[1], "<default>"), flat) << c.what;
+    }
+  }
+}
+
+TEST(IniDocument, LongValuesReadAsTheirFirst1023Characters) {
+  std::string value;
+  for (int i = 0; i < 1500; ++i) value += static_cast<char>('a' + i % 26);
+  TIniDocument ini("[1]\n0=" + value + "\n");
+  EXPECT_EQ(ini.ReadString("1", "0", ""), value.substr(0, 1023));
+  EXPECT_EQ(ini.ReadString("1", "0", "").size(), 1023u);
+  // Only the reading cuts: the file keeps the whole value.
+  EXPECT_NE(ini.Text().find(value), std::string::npos);
+}
+
+TEST(IniDocument, HugeAndBrokenFilesParseInLinearTime) {
+  const std::string line(8 << 20, 'x');  // one line of 8 MB, no line end
+  const std::string junk = [] {
+    std::string s;
+    unsigned x = 12345;
+    for (int i = 0; i < (2 << 20); ++i) {
+      x = x * 1103515245 + 12345;
+      s += static_cast<char>(x >> 16);
+    }
+    return s;
+  }();
+  const std::string manyLines = [] {
+    std::string s = "[a]\n";
+    for (int i = 0; i < 300000; ++i) s += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    return s;
+  }();
+  const auto start = std::chrono::steady_clock::now();
+  {
+    TIniDocument ini(line);
+    EXPECT_EQ(ini.ReadString("a", "k", "d"), "d");
+    EXPECT_EQ(ini.Text(), line + "\r\n");
+  }
+  {
+    TIniDocument ini("[a]\nk=" + line);
+    EXPECT_EQ(ini.ReadString("a", "k", "").size(), 1023u);
+  }
+  {
+    TIniDocument ini(junk);
+    const std::string text = ini.Text();
+    TIniDocument again(text);
+    EXPECT_EQ(again.Text(), text);  // stable from the first rewrite on
+  }
+  {
+    TIniDocument ini(manyLines);
+    for (int i = 0; i < 300000; i += 7) ini.WriteString("a", "k" + std::to_string(i), "w");
+    for (int i = 0; i < 1000; ++i) ini.WriteString("a", "new" + std::to_string(i), "n");
+    EXPECT_EQ(ini.ReadString("a", "k299997", ""), "299997");
+    EXPECT_EQ(ini.ReadString("a", "k299999", ""), "w");  // 299999 = 7 * 42857
+    EXPECT_EQ(ini.KeyNames("a").size(), 301000u);
+  }
+  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 10.0);  // quadratic work here would take minutes
+}
+
+TEST(IniDocument, ListsTheNamesThatReadsReach) {
+  TIniDocument ini("k=v\n[1]\n0=a\n0=b\nLine=2\n[2]\n[1]\n5=x\n");
+  const std::vector<std::string_view> sections = ini.SectionNames();
+  ASSERT_EQ(sections.size(), 2u);
+  EXPECT_EQ(sections[0], "1");
+  EXPECT_EQ(sections[1], "2");
+  const std::vector<std::string_view> keys = ini.KeyNames("1");
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0], "0");
+  EXPECT_EQ(keys[1], "Line");
+  EXPECT_EQ(ini.LineCount(), 8u);
+}
+
+TEST(IniFile, EveryReadSeesTheFileAsItIsNow) {
+  fakes::TempStore dir;
+  TIniFile first(dir.Path(), "vimo.ini");
+  TIniFile second(dir.Path(), "vimo.ini");
+  EXPECT_EQ(first.ReadString("a", "k", "none"), "none");
+  EXPECT_FALSE(dir.Exists());
+
+  first.WriteString("a", "k", "1");  // makes the folder and the file
+  EXPECT_EQ(second.ReadString("a", "k", "none"), "1");
+  second.WriteInteger("a", "n", -5);
+  EXPECT_EQ(first.ReadInteger("a", "n", 0), -5);
+
+  dir.Write("[a]\nk=changed outside\n");
+  EXPECT_EQ(first.ReadString("a", "k", ""), "changed outside");
+  EXPECT_EQ(first.ReadString("a", "n", "gone"), "gone");
+  first.WriteString("a", "k", "2");
+  EXPECT_EQ(dir.Read(), "[a]\r\nk=2\r\n");
+}
+
+TEST(IniFile, AFailedWriteNamesTheFileAsTheObjectWasGivenIt) {
+  fakes::TempStore dir;
+  std::filesystem::create_directories(dir.Path());  // a folder where the file should be
+  TIniFile named(dir.Path(), "vimo.ini");
+  try {
+    named.WriteString("a", "k", "v");
+    FAIL() << "the write should fail";
+  } catch (const tk::EIniFileException& e) {
+    EXPECT_EQ(e.Message(), "Unable to write to vimo.ini");
+    EXPECT_EQ(tk::ErrorBoxText(e.Message()), "Unable to write to vimo.ini.");
+  }
+  TIniFile plain(dir.Path());
+  try {
+    plain.WriteString("a", "k", "v");
+    FAIL() << "the write should fail";
+  } catch (const tk::EIniFileException& e) {
+    EXPECT_EQ(e.Message(), "Unable to write to " + dir.Path());
+  }
+  EXPECT_EQ(named.ReadString("a", "k", "default"), "default");  // reading never fails
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path()));
+}
+
+}  // namespace

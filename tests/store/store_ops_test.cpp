@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "notes/Tombstone.h"
+#include "store/FakeStoreHost.h"
+#include "store/IniFile.h"
+#include "store/StoreOps.h"
+#include "store/TempStore.h"
+
+using fakes::FakeNote;
+using fakes::FakeStoreHost;
+using fakes::TempStore;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Loads the store into a fresh host and returns it.
+std::unique_ptr<FakeStoreHost> Load() {
+  auto host = std::make_unique<FakeStoreHost>();
+  store::LoadAll(*host);
+  return host;
+}
+
+void ExpectSameNote(const FakeNote& loaded, const FakeNote& saved, const std::string& what) {
+  EXPECT_EQ(loaded.lines, saved.lines) << what;
+  EXPECT_EQ(loaded.left, saved.left) << what;
+  EXPECT_EQ(loaded.top, saved.top) << what;
+  EXPECT_EQ(loaded.width, saved.width) << what;
+  EXPECT_EQ(loaded.height, saved.height) << what;
+}
+
+TEST(StoreRoundTrip, NotesComeBackAsTheyWereSaved) {
+  const struct {
+    const char* what;
+    Lines lines;
+  } cases[] = {
+      {"empty note", {}},
+      {"empty middle line", {"first line", "", "third line"}},
+      {"only an empty line", {""}},
+      {"empty lines at the end", {"a", "", ""}},
+      {"blanks at both ends", {"  indented", "trailing  ", " both ", "\ttab\t"}},
+      {"INI punctuation", {";not a comment", "=starts with equals", "a=b=c", "[x]", "[boot]", "line=99"}},
+      {"quotes", {"\"whole line quoted\"", "'single'", "\"", "say \"hi\""}},
+      {"8-bit bytes", {"\xe4\xf6\xfc \xdf", "\x80\x81\xfe\xff", "caf\xc3\xa9"}},
+      {"a line of 1023 characters", {std::string(1023, 'w')}},
+  };
+  TempStore dir;
+  FakeStoreHost saving;
+  int place = 0;
+  for (const auto& c : cases) {
+    saving.Add(c.lines, 21 + place, 31 - 50 * place, 100 + place, 90 + place);
+    ++place;
+  }
+  store::SaveAll(saving);
+
+  auto loaded = Load();
+  const auto in = loaded->OldestFirst();
+  const auto out = saving.OldestFirst();
+  ASSERT_EQ(in.size(), out.size());
+  for (std::size_t i = 0; i < in.size(); ++i) ExpectSameNote(*in[i], *out[i], cases[i].what);
+  EXPECT_TRUE(loaded->messages.empty());
+}
+
+TEST(StoreSave, TheFirstSaveWritesTheFileInItsKnownLayout) {
+  TempStore dir;
+  FakeStoreHost host;
+  host.Add({"first line", "", "third line"}, 31, 31, 122, 92);
+  host.Add({}, 41, 41, 122, 92);
+  store::SaveAll(host);
+  EXPECT_EQ(dir.Read(),
+            "[boot]\r\n"
+            "file=2\r\n"
+            "[1]\r\n"
+            "line=3\r\n"
+            "0=first line\r\n"
+            "1=\r\n"
+            "2=third line\r\n"
+            "height=92\r\n"
+            "width=122\r\n"
+            "top=31\r\n"
+            "left=31\r\n"
+            "[2]\r\n"
+            "line=0\r\n"
+            "height=92\r\n"
+            "width=122\r\n"
+            "top=41\r\n"
+            "left=41\r\n"
+            "[Screen]\r\n"
+            "Visible=1\r\n"
+            "OnStart=1\r\n"
+            "OnTop=1\r\n"
+            "ShowAllWhenAdd=1\r\n");
+}
+
+TEST(StoreSave, DeletedNotesAreLeftOutWithoutAGap) {
+  TempStore dir;
+  FakeStoreHost host;
+  host.Add({"A"});
+  host.Add({"B"}).caption = notes::kDeletedCaption;
+  host.Add({"C"});
+  host.Add({"D"}).caption = "<Deleted>";  // not exactly the tombstone's caption: live
+  host.showNotes = false;
+  host.onTop = false;
+  store::SaveAll(host);
+
+  store::TIniFile ini(dir.Path());
+  EXPECT_EQ(ini.ReadString("boot", "file", ""), "3");
+  EXPECT_EQ(ini.ReadString("1", "0", ""), "A");
+  EXPECT_EQ(ini.ReadString("2", "0", ""), "C");
+  EXPECT_EQ(ini.ReadString("3", "0", ""), "D");
+  EXPECT_EQ(ini.ReadString("Screen", "Visible", ""), "0");
+  EXPECT_EQ(ini.ReadString("Screen", "OnTop", ""), "0");
+  EXPECT_EQ(ini.ReadString("Screen", "OnStart", ""), "1");
+}
+
+TEST(StoreSave, FiveNotesThenTwoKeepsTheStaleSectionsAndLoadsTwo) {
+  TempStore dir;
+  {
+    FakeStoreHost five;
+    for (int i = 1; i <= 5; ++i) five.Add({"note " + std::to_string(i)});
+    store::SaveAll(five);
+  }
+  const std::string afterFive = dir.Read();
+  {
+    FakeStoreHost two;
+    two.Add({"new 1"});
+    two.Add({"new 2"});
+    store::SaveAll(two);
+  }
+  const std::string afterTwo = dir.Read();
+  // Sections 3 to 5 are byte for byte what the first save wrote.
+  const std::size_t from = afterFive.find("[3]\r\n"), to = afterFive.find("[Screen]");
+  ASSERT_NE(from, std::string::npos);
+  EXPECT_NE(afterTwo.find(afterFive.substr(from, to - from)), std::string::npos);
+  store::TIniFile ini(dir.Path());
+  EXPECT_EQ(ini.ReadString("boot", "file", ""), "2");
+  EXPECT_EQ(ini.ReadString("5", "0", ""), "note 5");
+
+  auto loaded = Load();
+  const auto notes = loaded->OldestFirst();
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0]->lines, Lines{"new 1"});
+  EXPECT_EQ(notes[1]->lines, Lines{"new 2"});
+}
+
+TEST(StoreSave, SixLinesOverNineKeepTheOldKeysInPlaceAndLoadSix) {
+  TempStore dir;
+  {
+    FakeStoreHost host;
+    host.Add({"l0", "l1", "l2", "l3", "l4", "l5", "l6", "l7", "l8"});
+    store::SaveAll(host);
+  }
+  {
+    FakeStoreHost host;
+    host.Add({"n0", "n1", "n2", "n3", "n4", "n5"});
+    store::SaveAll(host);
+  }
+  EXPECT_EQ(dir.Read(),
+            "[boot]\r\nfile=1\r\n"
+            "[1]\r\nline=6\r\n0=n0\r\n1=n1\r\n2=n2\r\n3=n3\r\n4=n4\r\n5=n5\r\n6=l6\r\n7=l7\r\n8=l8\r\n"
+            "height=92\r\nwidth=122\r\ntop=31\r\nleft=31\r\n"
+            "[Screen]\r\nVisible=1\r\nOnStart=1\r\nOnTop=1\r\nShowAllWhenAdd=1\r\n");
+  auto loaded = Load();
+  ASSERT_EQ(loaded->OldestFirst().size(), 1u);
+  EXPECT_EQ(loaded->OldestFirst()[0]->lines, (Lines{"n0", "n1", "n2", "n3", "n4", "n5"}));
+}
+
+// The atomic save must leave exactly the bytes that the shut-down's single
+// writes, one file operation each, would have left.
+TEST(StoreSave, TheAtomicSaveEqualsTheSingleWritesOneByOne) {
+  const std::string starts[] = {
+      "<missing>",
+      "",
+      // Left by an older run: LF line ends, comments, other people's keys,
+      // names in other cases, duplicates, stale sections and line keys, no final line end.
+      "; my notes\n[Boot]\nFILE=7\nextra=keep me\n\n[1]\nLINE=4\n0=old\n3=stale\n9=x\n"
+      "[screen]\nontop=0\nColor=yellow\n[7]\n0=seven\n[1]\n0=duplicate\n[9]\nline=1\n[other]\nk=v",
+      // The file another program's half-done save left: count past the last section.
+      "[boot]\r\nfile=3\r\n[1]\r\nline=1\r\n0=a\r\nheight=5\r\n[2]\r\nline=2\r\n0=b\r\n",
+  };
+  for (const std::string& start : starts) {
+    FakeStoreHost host;
+    host.Add({"one", "", "three"}, -40, 10, 200, 150);
+    host.Add({"gone"}).caption = notes::kDeletedCaption;
+    host.Add({});
+    host.Add({"x=y", "[1]", "  z  "}, 5, -5, 60, 70);
+    host.showNotes = false;
+    host.showAllWhenAdd = false;
+
+    TempStore single;
+    if (start != "<missing>") single.Write(start);
+    store::TIniFile ini(single.Path(), "vimo.ini");
+    store::ResetCountIn(ini);
+    for (FakeNote* note : host.OldestFirst()) store::SaveNoteTo(ini, *note);
+    store::WriteOptionsTo(ini, host);
+    const std::string expected = single.Read();
+
+    TempStore atomic;
+    if (start != "<missing>") atomic.Write(start);
+    store::SaveAll(host);
+    EXPECT_EQ(atomic.Read(), expected) << "starting from:\n" << start;
+  }
+}
+
+TEST(StoreSave, TheSingleOperationsWriteThroughTheFile) {
+  TempStore dir;
+  FakeStoreHost host;
+  FakeNote& gone = host.Add({"gone"});
+  gone.caption = notes::kDeletedCaption;
+  store::SaveNote(gone);
+  EXPECT_FALSE(dir.Exists());  // a tombstone reads and writes nothing
+
+  dir.Write("[boot]\nfile=abc\n");
+  store::SaveNote(host.Add({"first"}));
+  store::SaveNote(host.Add({"second"}));
+  store::WriteOptions(host);
+  EXPECT_EQ(dir.Read(),
+            "[boot]\r\nfile=2\r\n"
+            "[1]\r\nline=1\r\n0=first\r\nheight=92\r\nwidth=122\r\ntop=31\r\nleft=31\r\n"
+            "[2]\r\nline=1\r\n0=second\r\nheight=92\r\nwidth=122\r\ntop=31\r\nleft=31\r\n"
+            "[Screen]\r\nVisible=1\r\nOnStart=1\r\nOnTop=1\r\nShowAllWhenAdd=1\r\n");
+  store::ResetCount();
+  EXPECT_EQ(store::TIniFile(dir.Path()).ReadString("boot", "file", ""), "0");
+}
+
+TEST(StoreLoad, NotesLoadInTheStoredOrderSizeAndPlace) {
+  TempStore dir;
+  dir.Write(
+      "[boot]\nfile=3\n"
+      "[1]\nline=2\n0=oldest\n1=second line\nheight=50\nwidth=60\ntop=70\nleft=-40\n"
+      "[2]\nline=1\n0=middle\nheight=1\nwidth=abc\ntop=-3\n"
+      "[3]\nline=0\n0=not read\n");
+  FakeStoreHost host;
+  host.onTop = false;
+  host.showNotes = true;
+  EXPECT_TRUE(store::LoadAll(host));
+  const auto notes = host.OldestFirst();
+  ASSERT_EQ(notes.size(), 3u);
+  EXPECT_EQ(host.Head()->Note, notes[2]);  // the newest stored note is the head
+  EXPECT_EQ(notes[0]->lines, (Lines{"oldest", "second line"}));
+  EXPECT_EQ(notes[0]->height, 50);
+  EXPECT_EQ(notes[0]->width, 60);
+  EXPECT_EQ(notes[0]->top, 70);
+  EXPECT_EQ(notes[0]->left, -40);
+  EXPECT_EQ(notes[1]->lines, Lines{"middle"});
+  EXPECT_EQ(notes[1]->height, 1);
+  EXPECT_EQ(notes[1]->width, 100);  // "abc" is no number
+  EXPECT_EQ(notes[1]->top, -3);
+  EXPECT_EQ(notes[1]->left, 100);  // missing
+  EXPECT_TRUE(notes[2]->lines.empty());
+  EXPECT_EQ(notes[2]->height, 100);
+  for (FakeNote* note : notes) {
+    EXPECT_FALSE(note->onTop);  // the display rules were applied
+    EXPECT_TRUE(note->visible);
+  }
+  EXPECT_EQ(host.visualized, 3);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST(StoreLoad, NotesLoadHiddenWhenTheyAreNotToBeShown) {
+  TempStore dir;
+  dir.Write("[boot]\nfile=2\n[1]\n[2]\n");
+  FakeStoreHost host;
+  host.showNotes = false;
+  store::LoadAll(host);
+  ASSERT_EQ(host.OldestFirst().size(), 2u);
+  for (FakeNote* note : host.OldestFirst()) EXPECT_FALSE(note->visible);
+}
+
+TEST(StoreLoad, ACountThatIsNoPositiveNumberLoadsNoNote) {
+  const char* counts[] = {nullptr, "", "abc", "-3", "0", "99999999999", "0x2", "2 ", "2x"};
+  for (const char* count : counts) {
+    TempStore dir;
+    std::string file = count ? std::string("[boot]\nfile=") + count + "\n" : std::string();
+    dir.Write(file + "[1]\nline=1\n0=a\n[2]\nline=1\n0=b\n");
+    auto loaded = Load();
+    EXPECT_TRUE(loaded->OldestFirst().empty()) << (count ? count : "<missing>");
+  }
+  for (const char* count : {" 2", "+2", "$2", "002"}) {
+    TempStore dir;
+    dir.Write(std::string("[boot]\nfile=") + count + "\n[1]\nline=1\n0=a\n[2]\nline=1\n0=b\n");
+    EXPECT_EQ(Load()->OldestFirst().size(), 2u) << count;
+  }
+  TempStore none;
+  EXPECT_TRUE(Load()->OldestFirst().empty());
+}
+
+TEST(StoreLoad, MissingPartsReadAsDefaultsUpToTheLastOneStored) {
+  TempStore dir;
+  // Section 2 and line 1 are missing between stored ones; the count reaches
+  // past the last section, and "line" past the last line key.
+  dir.Write("[boot]\nfile=9\n[1]\nline=7\n0=a\n2=c\n3=\n[3]\nline=2\n0=x\n");
+  auto loaded = Load();
+  const auto notes = loaded->OldestFirst();
+  ASSERT_EQ(notes.size(), 3u);
+  EXPECT_EQ(notes[0]->lines, (Lines{"a", "", "c", ""}));
+  EXPECT_TRUE(notes[1]->lines.empty());
+  EXPECT_EQ(notes[1]->left, 100);
+  EXPECT_EQ(notes[1]->height, 100);
+  EXPECT_EQ(notes[2]->lines, Lines{"x"});
+}
+
+TEST(StoreLoad, HugeCountsMakeNoMoreThanTheFileHolds) {
+  const auto start = std::chrono::steady_clock::now();
+  {
+    TempStore dir;
+    dir.Write("[boot]\nfile=2000000000\n[1]\nline=2000000000\n0=a\n5=f\n[2]\nline=2147483647\n");
+    FakeStoreHost host;
+    store::LoadAll(host);
+    const auto notes = host.OldestFirst();
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0]->lines, (Lines{"a", "", "", "", "", "f"}));
+    EXPECT_TRUE(notes[1]->lines.empty());
+  }
+  {
+    // Far-away numbers with nothing between them: every note and line made
+    // uses up a line of the file.
+    TempStore dir;
+    dir.Write("[boot]\nfile=2147483647\n[2147483647]\nline=2147483647\n2147483646=x\n");
+    FakeStoreHost host;
+    EXPECT_FALSE(store::LoadAll(host));
+    std::size_t made = 0;
+    for (FakeNote* note : host.OldestFirst()) made += 1 + note->lines.size();
+    EXPECT_LE(made, 5u);
+  }
+  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 5.0);
+}
+
+TEST(StoreLoad, ARegisterThatGivesNoNoteIsReportedAndThatNoteSkipped) {
+  TempStore dir;
+  dir.Write("[boot]\nfile=3\n[1]\nline=1\n0=a\n[2]\n[3]\n");
+  FakeStoreHost host;
+  host.refuseNotes = true;
+  EXPECT_FALSE(store::LoadAll(host));
+  EXPECT_EQ(host.messages, (std::vector<std::string>(3, "errore in carica")));
+  EXPECT_EQ(host.Head(), nullptr);
+  EXPECT_EQ(host.visualized, 0);
+}
+
+}  // namespace
