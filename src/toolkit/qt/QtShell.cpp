@@ -56,7 +56,10 @@ void Deliver(HWND window, UINT message, UINT id, LPARAM mouseMessage) {
 class QtShell final : public IShell {
  public:
   explicit QtShell(std::chrono::milliseconds trayWait) : trayWait_(trayWait) {}
-  ~QtShell() override = default;
+  ~QtShell() override {
+    // Not inside a signal of theirs: free the icons now, while Qt still runs.
+    for (auto& [key, entry] : icons_) delete entry.icon.release();
+  }
 
   BOOL NotifyIcon(DWORD message, const NOTIFYICONDATAA& data) override {
     const Key key{data.hWnd, data.uID};
@@ -70,8 +73,17 @@ class QtShell final : public IShell {
 
  private:
   using Key = std::pair<HWND, UINT>;
+  // A handler may delete the icon while its own signal is being emitted, so an
+  // icon taken away is hidden at once and freed by the event loop.
+  struct LaterDelete {
+    void operator()(QSystemTrayIcon* icon) const {
+      icon->hide();
+      QObject::disconnect(icon, nullptr, nullptr, nullptr);
+      icon->deleteLater();
+    }
+  };
   struct Entry {
-    std::unique_ptr<QSystemTrayIcon> icon;
+    std::unique_ptr<QSystemTrayIcon, LaterDelete> icon;
     UINT callback = 0;  // 0: the record asked for no callback messages
   };
 
@@ -91,7 +103,7 @@ class QtShell final : public IShell {
     if (icons_.count(key)) return 0;  // the id is taken
     if (!WaitForTray()) return 0;
     Entry entry;
-    entry.icon = std::make_unique<QSystemTrayIcon>();
+    entry.icon.reset(new QSystemTrayIcon);
     entry.callback = (data.uFlags & NIF_MESSAGE) ? data.uCallbackMessage : 0;
     entry.icon->setIcon(IconOf((data.uFlags & NIF_ICON) ? data.hIcon : 0));
     if (data.uFlags & NIF_TIP) entry.icon->setToolTip(TipOf(data));
