@@ -1,0 +1,61 @@
+#include "notes/UFoglio.h"
+
+#include "notes/Tombstone.h"
+#include "toolkit/Application.h"
+#include "toolkit/Controls.h"
+
+namespace notes {
+
+TTFoglio::TTFoglio(tk::TComponent* owner) : tk::TForm(owner) {
+  Memo1 = new tk::TMemo(this, this);
+  PopupMenu1 = new tk::TPopupMenu(this);
+  Exit1 = new tk::TMenuItem(this, "Exit");
+  PopupMenu1->Items().Add(Exit1);
+  Exit1->OnClick = [this](tk::TObject* s) { Exit1Click(s); };
+
+  // The window.
+  TForm::SetCaption("Pinlet");
+  SetBorderStyle(tk::bsSizeToolWin);
+  SetFormStyle(tk::fsStayOnTop);
+  SetColor(tk::clYellow);
+  SetFont(tk::TFont{"MS Sans Serif", -11, tk::clWindowText});
+  if (tk::Application) SetIcon(tk::Application->Icon());
+  TForm::SetLeft(21);
+  TForm::SetTop(52);
+  TForm::SetWidth(122);
+  TForm::SetHeight(92);
+
+  // The editor, in the window's font; FormCreate gives it the client area.
+  Memo1->SetBounds(0, 0, 97, 57);
+  Memo1->SetColor(tk::clYellow);
+  Memo1->SetPopupMenu(PopupMenu1);
+  SetActiveControl(Memo1);
+
+  OnResize = [this](tk::TObject* s) { FormResize(s); };
+  tk::Dispatch([this] { FormCreate(this); });
+}
+
+TTFoglio::~TTFoglio() {
+  OnResize = nullptr;
+  DestroyComponents();
+}
+
+void TTFoglio::FormCreate(tk::TObject* Sender) { FormResize(Sender); }
+
+void TTFoglio::FormResize(tk::TObject*) {
+  Memo1->SetWidth(ClientWidth());
+  Memo1->SetHeight(ClientHeight());
+}
+
+void TTFoglio::Exit1Click(tk::TObject*) {
+  Memo1->Lines().Clear();
+  Memo1->Lines().Add(kDeletedCaption);
+  TForm::SetCaption(kDeletedCaption);
+  Close();
+}
+
+int TTFoglio::LineCount() const { return Memo1->Lines().Count(); }
+std::string TTFoglio::Line(int index) const { return Memo1->Lines().Get(index); }
+void TTFoglio::AddLine(const std::string& line) { Memo1->Lines().Add(line); }
+
+}  // namespace notes

@@ -1,0 +1,49 @@
+#include "toolkit/FormList.h"
+
+#include <algorithm>
+
+namespace tk {
+namespace {
+std::vector<TForm*>& List() {
+  static std::vector<TForm*> list;
+  return list;
+}
+}  // namespace
+
+const std::vector<TForm*>& TForm::Forms() { return List(); }
+
+namespace forms {
+
+void Register(TForm* form) { List().push_back(form); }
+
+void Unregister(TForm* form) {
+  auto& list = List();
+  list.erase(std::remove(list.begin(), list.end(), form), list.end());
+}
+
+bool Exists(const TForm* form) {
+  const auto& list = List();
+  return std::find(list.begin(), list.end(), form) != list.end();
+}
+
+std::vector<TForm*> DisableOthers(const TForm* except) {
+  std::vector<TForm*> disabled;
+  // A copy: disabling may run code that makes or frees forms.
+  const std::vector<TForm*> snapshot = List();
+  for (TForm* form : snapshot) {
+    if (form == except || !Exists(form)) continue;
+    if (form->Visible() && form->Enabled()) {
+      form->SetEnabled(false);
+      disabled.push_back(form);
+    }
+  }
+  return disabled;
+}
+
+void Reenable(const std::vector<TForm*>& forms) {
+  for (TForm* form : forms)
+    if (Exists(form)) form->SetEnabled(true);
+}
+
+}  // namespace forms
+}  // namespace tk

@@ -1,0 +1,19 @@
+// The list of existing forms behind TForm::Forms(), and the disabling of the
+// other windows around a modal showing. Portable: every backend uses it.
+#pragma once
+#include <vector>
+
+#include "toolkit/Forms.h"
+
+namespace tk::forms {
+
+void Register(TForm* form);  // at the end: the list is oldest first
+void Unregister(TForm* form);
+bool Exists(const TForm* form);
+
+// Disables every other form that is visible and enabled now; returns them.
+std::vector<TForm*> DisableOthers(const TForm* except);
+// Enables those again, skipping any freed in the meantime.
+void Reenable(const std::vector<TForm*>& forms);
+
+}  // namespace tk::forms

@@ -1,0 +1,201 @@
+// The Qt backend's start and end: the QApplication, the real platform objects in
+// every slot still empty, and the watch for the end of the session.
+#include "toolkit/Backend.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QSocketNotifier>
+#include <QStringList>
+#ifndef QT_NO_SESSIONMANAGER
+#include <QSessionManager>
+#endif
+#include <pthread.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+#include "toolkit/Application.h"
+#include "toolkit/Exceptions.h"
+#include "toolkit/Forms.h"
+#include "toolkit/Menus.h"
+#include "toolkit/Platform.h"
+#include "toolkit/qt/QtEventLoop.h"
+#include "toolkit/qt/QtImpl.h"
+#include "toolkit/qt/QtInput.h"
+#include "toolkit/qt/QtMessageBoxes.h"
+#include "toolkit/qt/QtPopupPresenter.h"
+#include "toolkit/qt/QtScreen.h"
+#include "toolkit/qt/QtShell.h"
+
+namespace tk {
+namespace {
+
+struct BackendState {
+  QApplication* app = nullptr;
+  bool ownsApp = false;
+  std::unique_ptr<IShell> shell;
+  std::unique_ptr<qt::QtPointer> pointer;
+  std::unique_ptr<qt::QtKeyboard> keyboard;
+  std::unique_ptr<qt::QtMessageBoxes> boxes;
+  std::unique_ptr<qt::QtScreen> screen;
+  std::unique_ptr<qt::QtPopupPresenter> presenter;
+  qt::QtEventLoop loop;
+  bool loopInstalled = false;
+  // The termination watch.
+  std::function<void()> onEnd;
+  int signalFd = -1;
+  QSocketNotifier* notifier = nullptr;
+  QMetaObject::Connection commitData;
+};
+
+BackendState* gState = nullptr;
+
+sigset_t TerminationSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
+
+// A child starts with the signals as a program normally has them.
+void UnblockInChild() {
+  const sigset_t set = TerminationSignals();
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+// Under Wayland positions cannot be set and there is no tray of the kind Qt
+// embeds into; the X server of the session (XWayland) has both.
+void PreferX11UnderWayland() {
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (set("WAYLAND_DISPLAY") && set("DISPLAY") && !set("QT_QPA_PLATFORM"))
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+}
+
+void RunOnEnd() {
+  if (!gState || !gState->onEnd) return;
+  const std::function<void()> onEnd = gState->onEnd;
+  qt::Guarded(onEnd);
+}
+
+void StopWatching(BackendState& s) {
+  if (s.commitData) QObject::disconnect(s.commitData);
+  delete s.notifier;
+  s.notifier = nullptr;
+  if (s.signalFd >= 0) close(s.signalFd);
+  s.signalFd = -1;
+  s.onEnd = nullptr;
+}
+
+template <class Fake, class Iface>
+void InstallIfEmpty(bool has, std::unique_ptr<Fake>& mine, void (*set)(Iface*)) {
+  if (has) return;
+  mine = std::make_unique<Fake>();
+  set(mine.get());
+}
+
+}  // namespace
+
+TBackend::TBackend(int& argc, char** argv) {
+  if (gState) throw std::logic_error("a toolkit backend exists already");
+  auto state = std::make_unique<BackendState>();
+  PreferX11UnderWayland();
+  if (!qApp) {
+    state->app = new QApplication(argc, argv);
+    state->ownsApp = true;
+  }
+  // The program lives in the tray: closing or hiding a window never ends it.
+  QApplication::setQuitOnLastWindowClosed(false);
+  // The windows' font, on systems that lack it: a sans serif of the same pixel height.
+  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                             {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                              QStringLiteral("Arial"), QStringLiteral("Helvetica"),
+                              QStringLiteral("Nimbus Sans")});
+
+  InstallIfEmpty(HasPointer(), state->pointer, &SetPointer);
+  InstallIfEmpty(HasKeyboard(), state->keyboard, &SetKeyboard);
+  InstallIfEmpty(HasMessageBoxes(), state->boxes, &SetMessageBoxes);
+  InstallIfEmpty(HasScreen(), state->screen, &SetScreen);
+  InstallIfEmpty(HasPopupPresenter(), state->presenter, &SetPopupPresenter);
+  if (!HasShell()) {
+    state->shell.reset(qt::CreateShell());
+    SetShell(state->shell.get());
+  }
+  gState = state.release();
+  // An application made later gets the loop when it makes its first form.
+  if (Application && !Application->EventLoop()) {
+    Application->SetEventLoop(&gState->loop);
+    gState->loopInstalled = true;
+  }
+}
+
+TBackend::~TBackend() {
+  BackendState* s = gState;
+  StopWatching(*s);
+  if (Application && Application->EventLoop() == &s->loop) Application->SetEventLoop(nullptr);
+  // Only what is still ours leaves its slot.
+  if (s->shell && HasShell() && &Shell() == s->shell.get()) SetShell(nullptr);
+  if (s->pointer && HasPointer() && &Pointer() == s->pointer.get()) SetPointer(nullptr);
+  if (s->keyboard && HasKeyboard() && &Keyboard() == s->keyboard.get()) SetKeyboard(nullptr);
+  if (s->boxes && HasMessageBoxes() && &MessageBoxes() == s->boxes.get()) SetMessageBoxes(nullptr);
+  if (s->screen && HasScreen() && &Screen() == s->screen.get()) SetScreen(nullptr);
+  if (s->presenter) SetPopupPresenter(nullptr);
+  s->shell.reset();
+  gState = nullptr;
+  // Forms that still exist hold widgets, which need the QApplication until
+  // they are freed: it is then left for the process's end.
+  if (s->ownsApp && TForm::Forms().empty()) delete s->app;
+  delete s;
+}
+
+void BlockTerminationSignals() {
+  const sigset_t set = TerminationSignals();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  static const bool registered = [] {
+    pthread_atfork(nullptr, nullptr, &UnblockInChild);
+    return true;
+  }();
+  (void)registered;
+}
+
+void WatchTermination(std::function<void()> onEnd) {
+  if (!gState || !qApp) throw std::logic_error("WatchTermination needs a toolkit backend");
+  BlockTerminationSignals();
+  gState->onEnd = std::move(onEnd);
+  if (gState->signalFd < 0) {
+    const sigset_t set = TerminationSignals();
+    const int fd = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (fd < 0) throw Exception(std::string("signalfd failed: ") + std::strerror(errno));
+    gState->signalFd = fd;
+    gState->notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+    QObject::connect(gState->notifier, &QSocketNotifier::activated, gState->notifier, [fd] {
+      signalfd_siginfo info;
+      bool any = false;
+      while (read(fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) any = true;
+      if (any) RunOnEnd();
+    });
+  }
+#ifndef QT_NO_SESSIONMANAGER
+  if (!gState->commitData)
+    gState->commitData = QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
+                                          [](QSessionManager&) { RunOnEnd(); });
+#endif
+}
+
+}  // namespace tk
+
+namespace tk::qt {
+
+IEventLoop* BackendLoop() { return gState ? &gState->loop : nullptr; }
+
+}  // namespace tk::qt

@@ -1,0 +1,69 @@
+// TButton on QPushButton. The focused button is the default one: Enter and the
+// space bar press it; Escape is left to the form, which does nothing with it.
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include "toolkit/qt/QtImpl.h"
+
+namespace tk {
+namespace {
+
+struct ButtonImpl : ControlImpl {
+  explicit ButtonImpl(QWidget* parent);
+  QPushButton* Button() const { return static_cast<QPushButton*>(widget.data()); }
+};
+
+class ButtonWidget final : public QPushButton {
+ public:
+  ButtonWidget(QWidget* parent, ButtonImpl* impl) : QPushButton(parent), impl_(impl) {
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QPushButton::clicked, this, [this] {
+      if (auto* b = static_cast<TButton*>(impl_->control)) qt::Guarded([b] { b->Click(); });
+    });
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+      event->accept();
+      if (!event->isAutoRepeat()) click();
+      return;
+    }
+    QPushButton::keyPressEvent(event);
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    setDefault(true);
+    QPushButton::focusInEvent(event);
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    setDefault(false);
+    QPushButton::focusOutEvent(event);
+  }
+
+ private:
+  ButtonImpl* impl_;
+};
+
+ButtonImpl::ButtonImpl(QWidget* parent) : ControlImpl(nullptr) {
+  widget = new ButtonWidget(parent, this);
+}
+
+}  // namespace
+
+TButton::TButton(TComponent* owner, TWinControl* parent)
+    : TWinControl(owner, parent, std::make_unique<ButtonImpl>(qt::ParentWidget(parent))) {}
+
+const std::string& TButton::Caption() const { return Impl().text; }
+
+void TButton::SetCaption(const std::string& caption) {
+  Impl().text = caption;
+  if (QPushButton* b = static_cast<ButtonImpl&>(Impl()).Button()) b->setText(qt::ToQt(caption));
+}
+
+void TButton::Click() {
+  if (OnClick) Dispatch([this] { OnClick(this); });
+}
+
+}  // namespace tk

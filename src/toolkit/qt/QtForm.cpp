@@ -1,0 +1,248 @@
+// TForm: showing, styles, geometry with the client area, closing and modal showing.
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <algorithm>
+
+#include "toolkit/Exceptions.h"
+#include "toolkit/FormList.h"
+#include "toolkit/Platform.h"
+#include "toolkit/qt/QtForm.h"
+
+namespace tk {
+namespace {
+
+FormImpl& Of(const TForm& form) { return static_cast<FormImpl&>(form.Impl()); }
+
+Qt::WindowFlags FlagsFor(TFormStyle style) {
+  Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint;
+  if (style == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+  return flags;
+}
+
+}  // namespace
+
+FormImpl::FormImpl() : ControlImpl(nullptr) {
+  qt::ParentWidget(nullptr);  // throws without a backend
+  auto* window = new qt::FormWidget(this);
+  widget = window;
+  client = new QWidget(window);
+  client->setAutoFillBackground(true);
+  color = clBtnFace;
+  window->setGeometry(0, 0, 320, 240);
+  Relayout();
+  lastWindow = window->size();
+  lastClient = client->size();
+}
+
+FormImpl::~FormImpl() {
+  if (qt::FormWidget* w = Window()) {
+    w->impl = nullptr;
+    delete w;
+  }
+}
+
+qt::FormWidget* FormImpl::Window() const { return static_cast<qt::FormWidget*>(widget.data()); }
+
+void FormImpl::ApplyWindowFlags() {
+  QWidget* w = widget;
+  if (!w) return;
+  const Qt::WindowFlags flags = FlagsFor(style);
+  if (w->windowFlags() == flags) return;
+  const bool wasVisible = w->isVisible();
+  const QRect geometry = w->geometry();
+  QPointer<QWidget> focus = w->focusWidget();
+  // Qt hides the window and makes a new native one; everything else stays.
+  w->setWindowFlags(flags);
+  w->setGeometry(geometry);
+  if (wasVisible) {
+    w->show();
+    if (focus) focus->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void FormImpl::Relayout() {
+  QWidget* w = widget;
+  if (!w || !client) return;
+  if (border == bsSizeToolWin) {
+    using namespace qt;
+    client->setGeometry(kFrameWidth, kFrameWidth + kTitleHeight,
+                        std::max(0, w->width() - 2 * kFrameWidth),
+                        std::max(0, w->height() - 2 * kFrameWidth - kTitleHeight));
+  } else {
+    client->setGeometry(0, 0, w->width(), w->height());
+  }
+}
+
+void FormImpl::NotifyIfResized() {
+  Relayout();
+  if (!widget || !client) return;
+  const QSize window = widget->size(), inner = client->size();
+  if (window == lastWindow && inner == lastClient) return;
+  lastWindow = window;
+  lastClient = inner;
+  TForm* form = Form();
+  if (form && form->OnResize) qt::Guarded([form] { form->OnResize(form); });
+}
+
+void FormImpl::FocusActiveControl() {
+  TForm* form = Form();
+  QWidget* w = widget;
+  if (!form || !w) return;
+  TWinControl* active = form->ActiveControl();
+  if (active && active->Impl().widget && active->Impl().widget->window() == w) {
+    active->Impl().widget->setFocus(Qt::ActiveWindowFocusReason);
+    return;
+  }
+  // The first tab stop, in tab order.
+  for (QWidget* c = w->nextInFocusChain(); c && c != w; c = c->nextInFocusChain()) {
+    if (c->window() == w && (c->focusPolicy() & Qt::TabFocus) && c->isEnabled() &&
+        c->isVisibleTo(w)) {
+      c->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
+}
+
+TForm::TForm(TComponent* owner) : TWinControl(owner, nullptr, std::make_unique<FormImpl>()) {
+  forms::Register(this);
+  // An application made after the backend gets its loop here, before it can run.
+  if (Application && !Application->EventLoop() && qt::BackendLoop())
+    Application->SetEventLoop(qt::BackendLoop());
+}
+
+TForm::~TForm() {
+  // Owned controls go while the window that holds them still exists.
+  DestroyComponents();
+  forms::Unregister(this);
+  if (Application && Application->MainForm() == this) Application->SetMainForm(nullptr);
+  if (Impl().widget) Impl().widget->hide();
+}
+
+const std::string& TForm::Caption() const { return Impl().text; }
+
+void TForm::SetCaption(const std::string& caption) {
+  Impl().text = caption;
+  if (Impl().widget) Impl().widget->setWindowTitle(qt::ToQt(caption));
+}
+
+TFormBorderStyle TForm::BorderStyle() const { return Of(*this).border; }
+
+void TForm::SetBorderStyle(TFormBorderStyle style) {
+  FormImpl& f = Of(*this);
+  f.border = style;
+  if (QWidget* w = f.widget) {
+    using namespace qt;
+    w->setMinimumSize(style == bsSizeToolWin ? QSize(2 * kFrameWidth, 2 * kFrameWidth + kTitleHeight)
+                                             : QSize(0, 0));
+    w->update();
+  }
+  f.NotifyIfResized();
+}
+
+TFormStyle TForm::FormStyle() const { return Of(*this).style; }
+
+void TForm::SetFormStyle(TFormStyle style) {
+  FormImpl& f = Of(*this);
+  if (f.style == style) return;
+  f.style = style;
+  f.ApplyWindowFlags();
+}
+
+void TForm::SetPosition(TPosition position) { Of(*this).position = position; }
+
+void TForm::SetIcon(const TIcon& icon) {
+  QWidget* w = Impl().widget;
+  if (!w) return;
+  QImage image;
+  const ImageBytes& bytes = icon.Bytes();
+  if (!bytes.empty()) image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "ICO");
+  w->setWindowIcon(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
+}
+
+int TForm::ClientWidth() const {
+  const FormImpl& f = Of(*this);
+  return f.client ? f.client->width() : 0;
+}
+
+int TForm::ClientHeight() const {
+  const FormImpl& f = Of(*this);
+  return f.client ? f.client->height() : 0;
+}
+
+void TForm::SetClientWidth(int value) { SetWidth(value + Width() - ClientWidth()); }
+void TForm::SetClientHeight(int value) { SetHeight(value + Height() - ClientHeight()); }
+
+bool TForm::Visible() const { return Impl().widget && Impl().widget->isVisible(); }
+
+void TForm::SetVisible(bool visible) {
+  FormImpl& f = Of(*this);
+  QWidget* w = f.widget;
+  if (!w) return;
+  if (!visible) {
+    w->hide();
+    return;
+  }
+  if (w->isVisible()) return;
+  if (!f.shownOnce) {
+    f.shownOnce = true;
+    if (f.position == poScreenCenter && HasScreen()) {
+      const int left = std::max(0, (Screen().Width() - Width()) / 2);
+      const int top = std::max(0, (Screen().Height() - Height()) / 2);
+      SetBounds(left, top, Width(), Height());
+    }
+  }
+  w->show();
+  w->raise();
+  w->activateWindow();
+  f.FocusActiveControl();
+}
+
+bool TForm::Enabled() const { return Impl().widget && Impl().widget->isEnabled(); }
+
+void TForm::SetEnabled(bool enabled) {
+  if (Impl().widget) Impl().widget->setEnabled(enabled);
+}
+
+void TForm::SetActiveControl(TWinControl* control) {
+  active_ = control;
+  if (control && Visible()) control->SetFocus();
+}
+
+void TForm::Close() {
+  if (modal_) {
+    modalResult_ = mrCancel;
+    return;
+  }
+  if (Application && Application->MainForm() == this) {
+    Application->Terminate();
+    return;
+  }
+  Hide();
+}
+
+int TForm::ShowModal() {
+  if (Visible() || modal_) throw Exception("Cannot make a visible window modal");
+  struct Restore {
+    TForm* form;
+    std::vector<TForm*> disabled;
+    ~Restore() {
+      form->modal_ = false;
+      forms::Reenable(disabled);
+    }
+  } restore{this, forms::DisableOthers(this)};
+  modal_ = true;
+  modalResult_ = mrNone;
+  Show();
+  // The loop sees the result after the event whose handler set it; tray
+  // events, timers and nested modal showings are handled inside it.
+  while (modalResult_ == mrNone && !(Application && Application->Terminated()))
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  if (modalResult_ == mrNone) modalResult_ = mrCancel;
+  Hide();
+  return modalResult_;
+}
+
+}  // namespace tk

@@ -1,0 +1,163 @@
+// Drawing of the thin title bar and the frame, and moving and resizing by them.
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+#include <algorithm>
+
+#include "toolkit/qt/QtForm.h"
+
+namespace tk::qt {
+namespace {
+
+// A raised frame: light outer top-left, dark outer bottom-right.
+void DrawRaisedFrame(QPainter& p, QRect r) {
+  const QColor face = ToQColor(clBtnFace);
+  const QColor light = ToQColor(clBtnHighlight);
+  const QColor shadow = ToQColor(clBtnShadow);
+  const QColor dark = shadow.darker(160);
+  p.fillRect(r, face);
+  auto edge = [&](const QColor& topLeft, const QColor& bottomRight) {
+    p.setPen(topLeft);
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(bottomRight);
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+    r.adjust(1, 1, -1, -1);
+  };
+  edge(face, dark);
+  edge(light, shadow);
+}
+
+}  // namespace
+
+FormWidget::FormWidget(FormImpl* owner) : QWidget(nullptr), impl(owner) {
+  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+  setMouseTracking(true);
+  // The window's closing is the form's Close; nothing is freed by it.
+  setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+FormWidget::Zone FormWidget::HitTest(QPoint pos, Qt::Edges* edges) const {
+  *edges = {};
+  if (!Framed() || !rect().contains(pos)) return Zone::None;
+  const int w = width(), h = height();
+  const bool nearLeft = pos.x() < kFrameWidth, nearRight = pos.x() >= w - kFrameWidth;
+  const bool nearTop = pos.y() < kFrameWidth, nearBottom = pos.y() >= h - kFrameWidth;
+  if (nearLeft || nearRight || nearTop || nearBottom) {
+    // Near a corner an edge resizes both ways.
+    const bool gripLeft = pos.x() < kCornerGrip, gripRight = pos.x() >= w - kCornerGrip;
+    const bool gripTop = pos.y() < kCornerGrip, gripBottom = pos.y() >= h - kCornerGrip;
+    if (nearLeft || ((nearTop || nearBottom) && gripLeft)) *edges |= Qt::LeftEdge;
+    if (nearRight || ((nearTop || nearBottom) && gripRight)) *edges |= Qt::RightEdge;
+    if (nearTop || ((nearLeft || nearRight) && gripTop)) *edges |= Qt::TopEdge;
+    if (nearBottom || ((nearLeft || nearRight) && gripBottom)) *edges |= Qt::BottomEdge;
+    return Zone::Edge;
+  }
+  if (pos.y() < kFrameWidth + kTitleHeight) return Zone::Title;
+  return Zone::None;
+}
+
+void FormWidget::paintEvent(QPaintEvent*) {
+  if (!Framed()) return;  // the client area covers the whole window
+  QPainter p(this);
+  DrawRaisedFrame(p, rect());
+  const QRect title(kFrameWidth, kFrameWidth, width() - 2 * kFrameWidth, kTitleHeight);
+  const bool active = isActiveWindow();
+  p.fillRect(title, active ? QColor(0, 0, 128) : QColor(128, 128, 128));
+  QFont f = font();
+  f.setPixelSize(kTitleHeight - 3);
+  f.setBold(true);
+  p.setFont(f);
+  p.setPen(active ? QColor(255, 255, 255) : QColor(212, 208, 200));
+  const QRect text = title.adjusted(2, 0, -2, 0);
+  const QString caption = QFontMetrics(f).elidedText(windowTitle(), Qt::ElideRight, text.width());
+  p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
+}
+
+void FormWidget::resizeEvent(QResizeEvent*) {
+  if (impl) impl->NotifyIfResized();
+}
+
+void FormWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  Qt::Edges edges;
+  const Zone zone = HitTest(event->position().toPoint(), &edges);
+  if (zone == Zone::None) return QWidget::mousePressEvent(event);
+  event->accept();
+  QWindow* window = windowHandle();
+  if (zone == Zone::Title) {
+    if (window && window->startSystemMove()) return;
+    drag_ = Drag::Move;
+  } else {
+    if (window && window->startSystemResize(edges)) return;
+    drag_ = Drag::Resize;
+    dragEdges_ = edges;
+  }
+  pressGlobal_ = event->globalPosition().toPoint();
+  pressGeometry_ = geometry();
+}
+
+void FormWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (drag_ == Drag::None) {
+    UpdateCursor(event->position().toPoint());
+    return QWidget::mouseMoveEvent(event);
+  }
+  const QPoint d = event->globalPosition().toPoint() - pressGlobal_;
+  QRect g = pressGeometry_;
+  if (drag_ == Drag::Move) {
+    g.translate(d);
+  } else {
+    const QSize least = minimumSize();
+    if (dragEdges_ & Qt::LeftEdge) g.setLeft(std::min(g.left() + d.x(), g.right() + 1 - least.width()));
+    if (dragEdges_ & Qt::RightEdge) g.setRight(std::max(g.right() + d.x(), g.left() + least.width() - 1));
+    if (dragEdges_ & Qt::TopEdge) g.setTop(std::min(g.top() + d.y(), g.bottom() + 1 - least.height()));
+    if (dragEdges_ & Qt::BottomEdge) g.setBottom(std::max(g.bottom() + d.y(), g.top() + least.height() - 1));
+  }
+  setGeometry(g);
+  if (impl) impl->NotifyIfResized();
+}
+
+void FormWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (drag_ != Drag::None && event->button() == Qt::LeftButton) {
+    drag_ = Drag::None;
+    event->accept();
+    return;
+  }
+  QWidget::mouseReleaseEvent(event);
+}
+
+void FormWidget::UpdateCursor(QPoint pos) {
+  Qt::Edges e;
+  if (HitTest(pos, &e) != Zone::Edge) return unsetCursor();
+  const bool horizontal = e & (Qt::LeftEdge | Qt::RightEdge);
+  const bool vertical = e & (Qt::TopEdge | Qt::BottomEdge);
+  if (horizontal && vertical) {
+    const bool falling = bool(e & Qt::LeftEdge) == bool(e & Qt::TopEdge);
+    setCursor(falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
+  } else {
+    setCursor(horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor);
+  }
+}
+
+void FormWidget::closeEvent(QCloseEvent* event) {
+  // The window manager's close request is the form's Close. Closing asked by
+  // Qt itself (the application quitting) just hides the window.
+  if (event->spontaneous() && impl && impl->Form()) {
+    event->ignore();
+    TForm* form = impl->Form();
+    Guarded([form] { form->Close(); });
+    return;
+  }
+  event->accept();
+}
+
+void FormWidget::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowTitleChange)
+    update();
+  QWidget::changeEvent(event);
+}
+
+}  // namespace tk::qt
