@@ -55,6 +55,12 @@ void Deliver(HWND window, UINT message, UINT id, LPARAM mouseMessage) {
 
 class QtShell final : public IShell {
  public:
+  std::optional<std::string> Tip(HWND window, UINT id) const {
+    auto it = icons_.find({window, id});
+    if (it == icons_.end()) return std::nullopt;
+    return it->second.icon->toolTip().toLatin1().toStdString();
+  }
+
   explicit QtShell(std::chrono::milliseconds trayWait) : trayWait_(trayWait) {}
   ~QtShell() override {
     // Not inside a signal of theirs: free the icons now, while Qt still runs.
@@ -153,5 +159,10 @@ class QtShell final : public IShell {
 
 IShell* CreateShell() { return CreateShell(kDefaultTrayWait); }
 IShell* CreateShell(std::chrono::milliseconds trayWait) { return new QtShell(trayWait); }
+
+std::optional<std::string> ShownTip(IShell& shell, HWND window, UINT id) {
+  const auto* ours = dynamic_cast<const QtShell*>(&shell);
+  return ours ? ours->Tip(window, id) : std::nullopt;
+}
 
 }  // namespace tk::qt

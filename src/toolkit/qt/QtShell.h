@@ -1,6 +1,8 @@
 // The notification area behind tk::IShell, on QSystemTrayIcon.
 #pragma once
 #include <chrono>
+#include <optional>
+#include <string>
 
 #include "toolkit/Platform.h"
 
@@ -12,5 +14,9 @@ inline constexpr std::chrono::milliseconds kDefaultTrayWait{30000};
 // The caller owns the object. Needs a QApplication for as long as it lives.
 tk::IShell* CreateShell();
 tk::IShell* CreateShell(std::chrono::milliseconds trayWait);
+
+// The tip shown over the icon (window, id), or nothing when `shell` is not one
+// of these or holds no such icon. For the desktop tests.
+std::optional<std::string> ShownTip(tk::IShell& shell, tk::HWND window, tk::UINT id);
 
 }  // namespace tk::qt
