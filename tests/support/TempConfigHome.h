@@ -28,14 +28,21 @@ class TempConfigHome {
   TempConfigHome(const TempConfigHome&) = delete;
   TempConfigHome& operator=(const TempConfigHome&) = delete;
 
-  std::filesystem::path Dir() const { return dir_; }
-  std::filesystem::path Store() const { return dir_ / "vimo-pinlet" / "vimo.ini"; }
+  std::filesystem::path Dir() const { return std::filesystem::path(dir_); }
+  std::filesystem::path Store() const { return Dir() / "vimo-pinlet" / "vimo.ini"; }
   bool StoreExists() const { return std::filesystem::exists(Store()); }
   std::string ReadStore() const {
     std::ifstream in(Store(), std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+  }
+  // The store with its line ends as "\n", for comparing with text.
+  std::string ReadStoreText() const {
+    std::string raw = ReadStore(), out;
+    for (std::size_t i = 0; i < raw.size(); ++i)
+      if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) out += raw[i];
+    return out;
   }
   void WriteStore(const std::string& content) const {
     std::filesystem::create_directories(Store().parent_path());

@@ -1,0 +1,104 @@
+// The main window: never shown, the controller of the program. It owns the tray
+// icon, the tray menu and the start-up timer, holds the note register, the four
+// options and the cascade, and runs the start-up and shut-down sequences.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "notes/NoteLink.h"
+#include "store/StoreHost.h"
+#include "toolkit/Forms.h"
+#include "toolkit/Menus.h"
+#include "toolkit/Timer.h"
+
+namespace tray {
+class TTrayIcon;
+}
+
+namespace app {
+
+class TPinlet : public tk::TForm, public store::IStoreHost {
+ public:
+  // Makes the components in order (the tray icon adds its icon at once and may
+  // throw tk::EOutOfResources), then runs FormCreate through the error box.
+  explicit TPinlet(tk::TComponent* owner);
+  // Runs FormDestroy through the error box, then frees what is left.
+  ~TPinlet() override;
+
+  tray::TTrayIcon* TrayIcon1;
+  tk::TPopupMenu* PopupMenu1;
+  tk::TMenuItem* New1;
+  tk::TMenuItem* Exit1;
+  tk::TTimer* Timer1;
+  tk::TMenuItem* About1;
+  tk::TMenuItem* N1;
+  tk::TMenuItem* OpenAll1;
+  tk::TMenuItem* CloseAll1;
+  tk::TMenuItem* Options1;
+  tk::TMenuItem* Alwaysontop1;
+  tk::TMenuItem* ShowonStartUp1;
+  tk::TMenuItem* DeleteAllPinlet1;
+  tk::TMenuItem* Showallwhenadd1;
+
+  // Start-up and shut-down.
+  void FormCreate(tk::TObject* Sender);
+  void FormDestroy(tk::TObject* Sender);
+  void TrayIcon1Minimize(tk::TObject* Sender);
+  void Prova(tk::TObject* Sender);
+  void Exit1Click(tk::TObject* Sender);
+
+  // The register.
+  void NewPost() override;
+  void Visualizza(notes::INote* note) override;
+  bool TuttiVisibili() const;
+
+  // The tray menu's commands.
+  void TrayIcon1MouseDown(tk::TObject* Sender, tk::TMouseButton Button, tk::TShiftState Shift,
+                          std::int32_t X, std::int32_t Y);
+  void New1Click(tk::TObject* Sender);
+  void OpenAll1Click(tk::TObject* Sender);
+  void CloseAll1Click(tk::TObject* Sender);
+  void About1Click(tk::TObject* Sender);
+  void Alwaysontop1Click(tk::TObject* Sender);
+  void ShowonStartUp1Click(tk::TObject* Sender);
+  void Showallwhenadd1Click(tk::TObject* Sender);
+  void DeleteAllPinlet1Click(tk::TObject* Sender);
+
+  // What the store reads and sets.
+  notes::PNoteLink Head() const override { return FHead; }
+  bool ShowNotes() const override { return FShowNotes; }
+  bool OnTop() const override { return FOnTop; }
+  bool OnStart() const override { return FOnStart; }
+  bool ShowAllWhenAdd() const override { return FShowAllWhenAdd; }
+  void SetOnTop(bool value) override { FOnTop = value; }
+  void SetOnStart(bool value) override { FOnStart = value; }
+  void SetShowAllWhenAdd(bool value) override { FShowAllWhenAdd = value; }
+  void ShowMessage(const std::string& text) override;
+
+  std::int32_t NextLeft() const { return FNextLeft; }
+  std::int32_t NextTop() const { return FNextTop; }
+  // The stored notes have been loaded into the register (or an attempt began).
+  bool StoredNotesLoaded() const { return FLoadBegun; }
+
+ private:
+  notes::INote* MakeNote();
+  void FreeNotes();
+
+  std::int32_t FNextLeft = 21;
+  std::int32_t FNextTop = 21;
+  notes::PNoteLink FHead = nullptr;
+  bool FShowNotes = true;
+  bool FOnTop = true;
+  bool FOnStart = true;
+  bool FShowAllWhenAdd = true;
+
+  // A later minimize of the application shows no second splash.
+  bool FSplashShown = false;
+  // Prova loads the stored notes once; an end before it keeps them in the store.
+  bool FLoadBegun = false;
+};
+
+// The main window, set before FormCreate runs.
+extern TPinlet* Pinlet;
+
+}  // namespace app

@@ -1,0 +1,45 @@
+#include "app/Program.h"
+
+#include "about/Pictures.h"
+#include "app/Pinlet.h"
+#include "toolkit/Application.h"
+#include "toolkit/Backend.h"
+#include "toolkit/Exceptions.h"
+
+namespace app {
+
+void InitApplication(tk::TApplication& application) {
+  application.SetTitle("Vimo Pinlet");
+  application.Icon().LoadFromBytes(about::ProgramIconFile());
+}
+
+TPinlet* CreateMainWindow(tk::TApplication& application) {
+  try {
+    return new TPinlet(&application);
+  } catch (const std::exception& e) {
+    application.ShowException(e);
+    return nullptr;
+  }
+}
+
+void EndProgram(TPinlet* mainWindow) {
+  for (tk::TForm* form : tk::TForm::Forms()) form->Hide();
+  delete mainWindow;
+}
+
+int RunProgram(int& argc, char** argv) {
+  // Before the toolkit starts any thread, so every thread inherits the mask.
+  tk::BlockTerminationSignals();
+  tk::TApplication application;
+  tk::TBackend backend(argc, argv);
+  InitApplication(application);
+  // A signal or the session's end quits the loop; the save below runs as for "Exit".
+  tk::WatchTermination([&application] { application.Terminate(); });
+  TPinlet* mainWindow = CreateMainWindow(application);
+  if (!mainWindow) return 1;
+  application.Run();
+  EndProgram(mainWindow);
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,127 @@
+// Runs the real main window on the Qt backend (offscreen) with a recording
+// shell and message boxes, a store in a temporary folder, and time advanced
+// through the message loop.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "about/SplashWindow.h"
+#include "app/Pinlet.h"
+#include "app/Program.h"
+#include "notes/Note.h"
+#include "notes/NoteLink.h"
+#include "notes/Tombstone.h"
+#include "support/FakeKeyboard.h"
+#include "support/FakeMessageBoxes.h"
+#include "support/FakePointer.h"
+#include "support/FakePopupPresenter.h"
+#include "support/FakeShell.h"
+#include "support/TempConfigHome.h"
+#include "toolkit/Application.h"
+#include "toolkit/Messages.h"
+#include "toolkit/Platform.h"
+
+class PinletTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    prevShell_ = tk::HasShell() ? &tk::Shell() : nullptr;
+    prevBoxes_ = tk::HasMessageBoxes() ? &tk::MessageBoxes() : nullptr;
+    prevPointer_ = tk::HasPointer() ? &tk::Pointer() : nullptr;
+    prevKeyboard_ = tk::HasKeyboard() ? &tk::Keyboard() : nullptr;
+    tk::SetShell(&shell);
+    tk::SetMessageBoxes(&boxes);
+    tk::SetPointer(&pointer);
+    tk::SetKeyboard(&keyboard);
+    app::InitApplication(*tk::Application);
+  }
+
+  void TearDown() override {
+    if (pinlet) Exit();
+    tk::SetShell(prevShell_);
+    tk::SetMessageBoxes(prevBoxes_);
+    tk::SetPointer(prevPointer_);
+    tk::SetKeyboard(prevKeyboard_);
+  }
+
+  // The entry's making of the main window.
+  app::TPinlet* Start() {
+    pinlet = app::CreateMainWindow(*tk::Application);
+    return pinlet;
+  }
+
+  // Until Prova has run: the stored notes are loaded and the splash is gone.
+  void StartAndLoad() {
+    ASSERT_NE(Start(), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return pinlet->StoredNotesLoaded() && !about::AboutBox; }));
+  }
+
+  // The end of the entry: hide everything, destroy the main window (it saves).
+  void Exit() {
+    app::EndProgram(pinlet);
+    pinlet = nullptr;
+  }
+
+  // Turns the message loop until the condition holds (false after the timeout).
+  static bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      tk::Application->ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  static void RunFor(int ms) {
+    RunUntil([] { return false; }, ms);
+  }
+
+  // A mouse report from the shell, as the callback message to the icon's window.
+  void Tray(tk::LPARAM mouseMessage) {
+    ASSERT_FALSE(shell.Of(tk::NIM_ADD).empty());
+    tk::SendMessage(shell.Of(tk::NIM_ADD).front().data.hWnd, tk::WM_USER + 1, 0, mouseMessage);
+  }
+  void LeftClick() {
+    Tray(tk::WM_LBUTTONDOWN);
+    Tray(tk::WM_LBUTTONUP);
+  }
+
+  std::vector<notes::INote*> NotesOldestFirst() const {
+    std::vector<notes::INote*> out;
+    notes::WalkOldestFirst(pinlet->Head(), [&](notes::PNoteLink l) { out.push_back(l->Note); });
+    return out;
+  }
+  std::vector<notes::INote*> LiveNotes() const {
+    std::vector<notes::INote*> out;
+    for (notes::INote* n : NotesOldestFirst())
+      if (!notes::IsTombstone(*n)) out.push_back(n);
+    return out;
+  }
+
+  fakes::TempConfigHome home;
+  fakes::FakeShell shell;
+  fakes::FakeMessageBoxes boxes;
+  fakes::FakePointer pointer;
+  fakes::FakeKeyboard keyboard;
+  app::TPinlet* pinlet = nullptr;
+
+ private:
+  tk::IShell* prevShell_ = nullptr;
+  tk::IMessageBoxes* prevBoxes_ = nullptr;
+  tk::IPointer* prevPointer_ = nullptr;
+  tk::IKeyboard* prevKeyboard_ = nullptr;
+};
+
+// A store with notes "n1".."nN" (one line each) and the given Screen options.
+inline std::string StoreWith(int notes, const std::string& screen) {
+  std::string s = "[boot]\nfile=" + std::to_string(notes) + "\n";
+  for (int i = 1; i <= notes; ++i) {
+    s += "[" + std::to_string(i) + "]\nline=1\n0=n" + std::to_string(i) +
+         "\nheight=90\nwidth=120\ntop=" + std::to_string(100 + i) + "\nleft=" + std::to_string(200 + i) + "\n";
+  }
+  return s + "[Screen]\n" + screen;
+}

@@ -1,0 +1,151 @@
+// The tray's clicks and the tray menu's commands.
+#include "PinletFixture.h"
+
+namespace {
+
+struct CascadeRow {
+  int note;
+  int left;
+  int top;
+};
+
+TEST_F(PinletTest, TheCascadeStartsAt31WhateverWasLoadedAndWraps) {
+  home.WriteStore(StoreWith(2, "OnStart=1\n"));
+  StartAndLoad();
+  const std::vector<CascadeRow> rows = {{1, 31, 31},   {2, 41, 41},   {37, 391, 391}, {38, 401, 50},
+                                        {39, 411, 60}, {57, 591, 240}, {58, 50, 250},  {59, 60, 260}};
+  std::vector<notes::INote*> made;
+  for (int i = 1; i <= 59; ++i) {
+    pinlet->New1Click(nullptr);
+    made.push_back(pinlet->Head()->Note);
+  }
+  for (const CascadeRow& r : rows) {
+    EXPECT_EQ(made[r.note - 1]->Left(), r.left) << "note " << r.note;
+    EXPECT_EQ(made[r.note - 1]->Top(), r.top) << "note " << r.note;
+  }
+}
+
+TEST_F(PinletTest, ALeftClickMakesAShownNoteOnTop) {
+  StartAndLoad();
+  LeftClick();
+  ASSERT_EQ(NotesOldestFirst().size(), 1u);
+  notes::INote* n = pinlet->Head()->Note;
+  EXPECT_TRUE(n->Visible());
+  EXPECT_TRUE(n->StayOnTop());
+  EXPECT_EQ(n->Caption(), "Pinlet");
+  EXPECT_EQ(n->Width(), 122);
+  EXPECT_EQ(n->Height(), 92);
+}
+
+TEST_F(PinletTest, RightAndMiddlePressesMakeNoNoteAndADoubleClickMakesOne) {
+  StartAndLoad();
+  fakes::FakePopupPresenter presenter;
+  tk::SetPopupPresenter(&presenter);
+  for (tk::LPARAM m : {tk::WM_RBUTTONDOWN, tk::WM_RBUTTONUP, tk::WM_MBUTTONDOWN, tk::WM_MBUTTONUP})
+    Tray(m);
+  EXPECT_TRUE(NotesOldestFirst().empty());
+  ASSERT_EQ(presenter.shown.size(), 1u) << "the right press opens the tray menu";
+  EXPECT_EQ(presenter.shown[0].menu, pinlet->PopupMenu1);
+  for (tk::LPARAM m : {tk::WM_LBUTTONDOWN, tk::WM_LBUTTONUP, tk::WM_LBUTTONDBLCLK, tk::WM_LBUTTONUP})
+    Tray(m);
+  EXPECT_EQ(NotesOldestFirst().size(), 1u);
+  tk::SetPopupPresenter(nullptr);
+}
+
+TEST_F(PinletTest, TheTrayMenuHasItsItemsInOrder) {
+  ASSERT_NE(Start(), nullptr);
+  auto captions = [](tk::TMenuItem& parent) {
+    std::vector<std::string> out;
+    for (int i = 0; i < parent.Count(); ++i) out.push_back(parent.Items(i)->Caption());
+    return out;
+  };
+  EXPECT_EQ(captions(pinlet->PopupMenu1->Items()),
+            (std::vector<std::string>{"New", "Show All", "Close All", "About", "Options", "-", "Exit"}));
+  EXPECT_EQ(captions(*pinlet->Options1), (std::vector<std::string>{"Always on top", "Show on StartUp",
+                                                                   "Show all when add", "Delete All Pinlet"}));
+}
+
+TEST_F(PinletTest, ShowAllWhenAddShowsHiddenNotesFirstOnlyWhenOn) {
+  for (bool showAllWhenAdd : {true, false}) {
+    SCOPED_TRACE(showAllWhenAdd);
+    home.WriteStore(StoreWith(2, "OnStart=0\nShowAllWhenAdd=" + std::to_string(showAllWhenAdd) + "\n"));
+    StartAndLoad();
+    auto loaded = NotesOldestFirst();
+    pinlet->New1Click(nullptr);
+    EXPECT_TRUE(pinlet->Head()->Note->Visible()) << "the new note is shown whatever the flags";
+    for (auto* n : loaded) EXPECT_EQ(n->Visible(), showAllWhenAdd);
+    EXPECT_EQ(pinlet->ShowNotes(), showAllWhenAdd);
+    if (!showAllWhenAdd) {
+      // The display rules then apply the flag again: the new note hides.
+      pinlet->Alwaysontop1->Click();
+      EXPECT_FALSE(pinlet->Head()->Note->Visible());
+    }
+    Exit();
+  }
+}
+
+TEST_F(PinletTest, CloseAllThenShowAllLeavesTombstonesHidden) {
+  StartAndLoad();
+  for (int i = 0; i < 3; ++i) pinlet->New1Click(nullptr);
+  auto notes = NotesOldestFirst();
+  notes[1]->SetCaption(notes::kDeletedCaption);
+  pinlet->CloseAll1->Click();
+  EXPECT_FALSE(pinlet->ShowNotes());
+  for (auto* n : notes) EXPECT_FALSE(n->Visible());
+  for (auto* n : notes) EXPECT_TRUE(n->StayOnTop()) << "Close All leaves styles alone";
+  pinlet->OpenAll1->Click();
+  EXPECT_TRUE(notes[0]->Visible());
+  EXPECT_FALSE(notes[1]->Visible());
+  EXPECT_TRUE(notes[2]->Visible());
+}
+
+TEST_F(PinletTest, DeleteAllThenALeftPressRunsNoShowAll) {
+  home.WriteStore(StoreWith(2, "OnStart=0\n"));
+  StartAndLoad();
+  pinlet->DeleteAllPinlet1->Click();
+  for (auto* n : NotesOldestFirst()) {
+    EXPECT_EQ(n->Caption(), notes::kDeletedCaption);
+    EXPECT_FALSE(n->Visible());
+  }
+  LeftClick();
+  EXPECT_FALSE(pinlet->ShowNotes()) << "no live note was hidden, so no Show All ran";
+  EXPECT_EQ(LiveNotes().size(), 1u);
+  Exit();
+  EXPECT_NE(home.ReadStoreText().find("file=1"), std::string::npos);
+}
+
+TEST_F(PinletTest, AlwaysOnTopTwiceRestoresFlagCheckAndStyles) {
+  StartAndLoad();
+  pinlet->New1Click(nullptr);
+  pinlet->New1Click(nullptr);
+  pinlet->Alwaysontop1->Click();
+  EXPECT_FALSE(pinlet->OnTop());
+  EXPECT_FALSE(pinlet->Alwaysontop1->Checked());
+  for (auto* n : LiveNotes()) {
+    EXPECT_FALSE(n->StayOnTop());
+    EXPECT_TRUE(n->Visible());
+  }
+  pinlet->Alwaysontop1->Click();
+  EXPECT_TRUE(pinlet->OnTop());
+  EXPECT_TRUE(pinlet->Alwaysontop1->Checked());
+  for (auto* n : LiveNotes()) {
+    EXPECT_TRUE(n->StayOnTop());
+    EXPECT_TRUE(n->Visible());
+  }
+}
+
+TEST_F(PinletTest, TheTwoStartUpOptionsChangeNothingOnTheScreen) {
+  StartAndLoad();
+  pinlet->New1Click(nullptr);
+  notes::INote* n = pinlet->Head()->Note;
+  pinlet->ShowonStartUp1->Click();
+  pinlet->Showallwhenadd1->Click();
+  EXPECT_FALSE(pinlet->OnStart());
+  EXPECT_FALSE(pinlet->ShowonStartUp1->Checked());
+  EXPECT_FALSE(pinlet->ShowAllWhenAdd());
+  EXPECT_FALSE(pinlet->Showallwhenadd1->Checked());
+  EXPECT_TRUE(n->Visible());
+  EXPECT_TRUE(n->StayOnTop());
+}
+
+}  // namespace

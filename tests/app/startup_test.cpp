@@ -1,0 +1,179 @@
+// Start-up and shut-down of the main window.
+#include "PinletFixture.h"
+
+#include <regex>
+
+#include "toolkit/Forms.h"
+#include "toolkit/Timer.h"
+
+namespace {
+
+// Section names of an INI text, in file order.
+std::vector<std::string> Sections(const std::string& ini) {
+  std::vector<std::string> out;
+  std::regex header(R"(^\[([^\]]*)\]\r?$)", std::regex::multiline);
+  for (auto it = std::sregex_iterator(ini.begin(), ini.end(), header); it != std::sregex_iterator(); ++it)
+    out.push_back((*it)[1]);
+  return out;
+}
+
+TEST_F(PinletTest, NoStoreChecksTheOptionsAndExitCreatesTheStore) {
+  StartAndLoad();
+  EXPECT_TRUE(pinlet->Alwaysontop1->Checked());
+  EXPECT_TRUE(pinlet->ShowonStartUp1->Checked());
+  EXPECT_TRUE(pinlet->Showallwhenadd1->Checked());
+  EXPECT_TRUE(NotesOldestFirst().empty());
+  EXPECT_EQ(pinlet->NextLeft(), 21);
+  EXPECT_EQ(pinlet->NextTop(), 21);
+  EXPECT_FALSE(home.StoreExists()) << "nothing is written before the end";
+  pinlet->New1Click(nullptr);
+  pinlet->New1Click(nullptr);
+  Exit();
+  std::string ini = home.ReadStoreText();
+  EXPECT_EQ(Sections(ini), (std::vector<std::string>{"boot", "1", "2", "Screen"}));
+  EXPECT_NE(ini.find("file=2"), std::string::npos);
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(PinletTest, TheIconIsAddedWithTheTitleAndTheApplicationWindowIsHidden) {
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_EQ(shell.Of(tk::NIM_ADD).size(), 1u);
+  EXPECT_STREQ(shell.Of(tk::NIM_ADD)[0].data.szTip, "Vimo Pinlet");
+  EXPECT_FALSE(tk::IsWindowVisible(tk::Application->Handle()));
+  EXPECT_FALSE(pinlet->Visible());
+}
+
+TEST_F(PinletTest, OneSplashDuringStartUpAndNoneAfterProva) {
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_NE(about::AboutBox, nullptr);
+  EXPECT_TRUE(about::AboutBox->Visible());
+  EXPECT_TRUE(pinlet->Timer1->Enabled());
+  auto splashes = [] {
+    int n = 0;
+    for (tk::TForm* f : tk::TForm::Forms()) n += dynamic_cast<about::TAboutBox*>(f) != nullptr;
+    return n;
+  };
+  EXPECT_EQ(splashes(), 1);
+  ASSERT_TRUE(RunUntil([&] { return about::AboutBox == nullptr; }));
+  EXPECT_EQ(splashes(), 0);
+  EXPECT_FALSE(pinlet->Timer1->Enabled());
+}
+
+TEST_F(PinletTest, ProvaLoadsOnceAndALaterMinimizeShowsNoSplash) {
+  home.WriteStore(StoreWith(2, "OnStart=1\n"));
+  StartAndLoad();
+  ASSERT_EQ(NotesOldestFirst().size(), 2u);
+  tk::Application->Minimize();
+  EXPECT_EQ(about::AboutBox, nullptr);
+  EXPECT_FALSE(pinlet->Timer1->Enabled());
+  RunFor(700);
+  EXPECT_EQ(NotesOldestFirst().size(), 2u) << "the stored notes are never loaded twice";
+}
+
+TEST_F(PinletTest, OnStartZeroLoadsNotesHiddenAndShowAllShowsThem) {
+  home.WriteStore(StoreWith(2, "OnStart=0\n"));
+  StartAndLoad();
+  EXPECT_FALSE(pinlet->ShowNotes());
+  EXPECT_FALSE(pinlet->ShowonStartUp1->Checked());
+  auto notes = NotesOldestFirst();
+  ASSERT_EQ(notes.size(), 2u);
+  for (auto* n : notes) EXPECT_FALSE(n->Visible());
+  pinlet->OpenAll1->Click();
+  for (auto* n : notes) EXPECT_TRUE(n->Visible());
+}
+
+TEST_F(PinletTest, VisibleZeroWithOnStartOneShowsTheNotes) {
+  home.WriteStore(StoreWith(2, "Visible=0\nOnStart=1\n"));
+  StartAndLoad();
+  EXPECT_TRUE(pinlet->ShowNotes());
+  for (auto* n : NotesOldestFirst()) EXPECT_TRUE(n->Visible());
+}
+
+TEST_F(PinletTest, LoadedNotesKeepTheirTextPlaceAndOrder) {
+  home.WriteStore(StoreWith(3, ""));
+  StartAndLoad();
+  auto notes = NotesOldestFirst();
+  ASSERT_EQ(notes.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(notes[i]->LineCount(), 1);
+    EXPECT_EQ(notes[i]->Line(0), "n" + std::to_string(i + 1));
+    EXPECT_EQ(notes[i]->Left(), 201 + i);
+    EXPECT_EQ(notes[i]->Top(), 101 + i);
+    EXPECT_EQ(notes[i]->Width(), 120);
+    EXPECT_EQ(notes[i]->Height(), 90);
+  }
+}
+
+TEST_F(PinletTest, ExitStoresOnlyLiveNotesOldestFirstAndTheOptions) {
+  StartAndLoad();
+  for (int i = 0; i < 3; ++i) pinlet->New1Click(nullptr);
+  auto notes = NotesOldestFirst();
+  notes[0]->AddLine("first");
+  notes[1]->SetCaption(notes::kDeletedCaption);  // as its own "Exit" leaves it
+  notes[2]->AddLine("third");
+  pinlet->Showallwhenadd1->Click();
+  pinlet->CloseAll1->Click();
+  Exit();
+  std::string ini = home.ReadStoreText();
+  EXPECT_EQ(Sections(ini), (std::vector<std::string>{"boot", "1", "2", "Screen"}));
+  EXPECT_NE(ini.find("file=2"), std::string::npos);
+  EXPECT_NE(ini.find("0=first"), std::string::npos);
+  EXPECT_NE(ini.find("0=third"), std::string::npos);
+  EXPECT_LT(ini.find("0=first"), ini.find("0=third"));
+  EXPECT_NE(ini.find("Visible=0"), std::string::npos);
+  EXPECT_NE(ini.find("OnStart=1"), std::string::npos);
+  EXPECT_NE(ini.find("OnTop=1"), std::string::npos);
+  EXPECT_NE(ini.find("ShowAllWhenAdd=0"), std::string::npos);
+}
+
+TEST_F(PinletTest, ExitDuringTheSplashKeepsTheStoredNotesAndTheNewOnes) {
+  home.WriteStore(StoreWith(2, "OnStart=1\n"));
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_NE(about::AboutBox, nullptr);
+  LeftClick();  // a note made during the splash
+  NotesOldestFirst().front()->AddLine("splash");
+  Exit();
+  std::string ini = home.ReadStoreText();
+  EXPECT_NE(ini.find("file=3"), std::string::npos) << ini;
+  // The note made during the splash is older than every loaded note.
+  EXPECT_LT(ini.find("0=splash"), ini.find("0=n1"));
+  EXPECT_LT(ini.find("0=n1"), ini.find("0=n2"));
+}
+
+TEST_F(PinletTest, TrayRefusedShowsTheErrorAndLeavesTheStoreAlone) {
+  const std::string stored = StoreWith(1, "OnStart=1\n");
+  home.WriteStore(stored);
+  shell.addResult = 0;
+  EXPECT_EQ(Start(), nullptr);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "Cannot create shell notification icon.");
+  EXPECT_EQ(boxes.shown[0].caption, "Vimo Pinlet");
+  EXPECT_EQ(boxes.shown[0].kind, tk::TMessageKind::Stop);
+  EXPECT_EQ(home.ReadStore(), stored);
+  EXPECT_EQ(app::Pinlet, nullptr);
+}
+
+TEST_F(PinletTest, AFailedSaveShowsTheErrorBoxAndKeepsThePreviousStore) {
+  const std::string stored = StoreWith(1, "OnStart=1\n");
+  home.WriteStore(stored);
+  StartAndLoad();
+  pinlet->New1Click(nullptr);
+  // A folder where the store's temporary file would go makes every write fail,
+  // even for root: replace the folder's file by a directory of the same name.
+  std::filesystem::remove(home.Store());
+  std::filesystem::create_directory(home.Store());
+  Exit();
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "Unable to write to vimo.ini.");
+  EXPECT_EQ(boxes.shown[0].kind, tk::TMessageKind::Stop);
+  EXPECT_TRUE(std::filesystem::is_directory(home.Store()));
+}
+
+TEST_F(PinletTest, ExitFromTheMenuEndsTheLoop) {
+  StartAndLoad();
+  EXPECT_FALSE(tk::Application->Terminated());
+  pinlet->Exit1->Click();
+  EXPECT_TRUE(tk::Application->Terminated());
+}
+
+}  // namespace
