@@ -1,0 +1,107 @@
+// Starting and ending the Windows side of the toolkit: the real platform
+// objects in every slot still empty, the owner window, the loop, and the watch
+// for the end of the user's session.
+#include "toolkit/Backend.h"
+
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+#include "toolkit/Application.h"
+#include "toolkit/Forms.h"
+#include "toolkit/Menus.h"
+#include "toolkit/Platform.h"
+#include "toolkit/win32/EventLoop.h"
+#include "toolkit/win32/KeptException.h"
+#include "toolkit/win32/Native.h"
+#include "toolkit/win32/PopupPresenter.h"
+#include "toolkit/win32/Shell.h"
+#include "toolkit/win32/SystemServices.h"
+
+namespace tk {
+namespace {
+
+struct BackendState {
+  std::unique_ptr<win32::Shell> shell;
+  std::unique_ptr<win32::Pointer> pointer;
+  std::unique_ptr<win32::Keyboard> keyboard;
+  std::unique_ptr<win32::MessageBoxes> boxes;
+  std::unique_ptr<win32::Screen> screen;
+  std::unique_ptr<win32::PopupPresenter> presenter;
+  std::function<void()> onEnd;
+  bool sessionEnded = false;
+  int listener = 0;
+};
+
+BackendState* gState = nullptr;
+
+template <class Real, class Iface>
+void InstallIfEmpty(bool has, std::unique_ptr<Real>& mine, void (*set)(Iface*)) {
+  if (has) return;
+  mine = std::make_unique<Real>();
+  set(mine.get());
+}
+
+// Every top-level window hears that the user's work ends; the program answers
+// once. With wParam 0 the session goes on after all.
+void SessionEnds(UINT msg, ::WPARAM wParam, ::LPARAM) {
+  if (!gState || msg != WM_ENDSESSION || wParam == 0 || gState->sessionEnded) return;
+  gState->sessionEnded = true;
+  if (gState->onEnd) {
+    const std::function<void()> onEnd = gState->onEnd;
+    win32::Guarded([&] { Dispatch(onEnd); });
+  }
+  // The loop was told to end: the code after it (the save) runs now, before
+  // this message is answered.
+  win32::TheLoop().SessionEnding();
+}
+
+}  // namespace
+
+namespace win32 {
+IEventLoop* BackendLoop() { return gState ? &TheLoop() : nullptr; }
+}  // namespace win32
+
+TBackend::TBackend(int& /*argc*/, char** /*argv*/) {
+  if (gState) throw std::logic_error("a toolkit backend exists already");
+  auto state = std::make_unique<BackendState>();
+  InstallIfEmpty(HasPointer(), state->pointer, &SetPointer);
+  InstallIfEmpty(HasKeyboard(), state->keyboard, &SetKeyboard);
+  InstallIfEmpty(HasMessageBoxes(), state->boxes, &SetMessageBoxes);
+  InstallIfEmpty(HasScreen(), state->screen, &SetScreen);
+  InstallIfEmpty(HasPopupPresenter(), state->presenter, &SetPopupPresenter);
+  InstallIfEmpty(HasShell(), state->shell, &SetShell);
+  // The owner window hears the session's end and Explorer's restart.
+  win32::OwnerWindow();
+  state->listener = win32::AddBroadcastListener(SessionEnds);
+  gState = state.release();
+  // An application made later gets the loop when it makes its first form.
+  if (Application && !Application->EventLoop()) Application->SetEventLoop(&win32::TheLoop());
+}
+
+TBackend::~TBackend() {
+  BackendState* s = std::exchange(gState, nullptr);
+  win32::RemoveBroadcastListener(s->listener);
+  if (Application && Application->EventLoop() == &win32::TheLoop()) Application->SetEventLoop(nullptr);
+  // Only what is still ours leaves its slot.
+  if (s->shell && HasShell() && &Shell() == s->shell.get()) SetShell(nullptr);
+  if (s->pointer && HasPointer() && &Pointer() == s->pointer.get()) SetPointer(nullptr);
+  if (s->keyboard && HasKeyboard() && &Keyboard() == s->keyboard.get()) SetKeyboard(nullptr);
+  if (s->boxes && HasMessageBoxes() && &MessageBoxes() == s->boxes.get()) SetMessageBoxes(nullptr);
+  if (s->screen && HasScreen() && &Screen() == s->screen.get()) SetScreen(nullptr);
+  if (s->presenter) SetPopupPresenter(nullptr);
+  delete s;
+  // Kept while forms still exist: they are owned by it.
+  if (TForm::Forms().empty()) win32::DestroyOwnerWindow();
+}
+
+// A program without a console gets no signals; the session's end comes as a
+// message to the owner window.
+void BlockTerminationSignals() {}
+
+void WatchTermination(std::function<void()> onEnd) {
+  if (!gState) throw std::logic_error("WatchTermination needs a toolkit backend");
+  gState->onEnd = std::move(onEnd);
+}
+
+}  // namespace tk

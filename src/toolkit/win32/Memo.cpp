@@ -1,0 +1,145 @@
+// TMemo on a multi-line EDIT control that wraps words at its right edge: its
+// lines are the lines it displays (EM_GETLINECOUNT, EM_GETLINE).
+#include <string>
+#include <vector>
+
+#include "toolkit/Controls.h"
+#include "toolkit/Exceptions.h"
+#include "toolkit/Menus.h"
+#include "toolkit/win32/ControlImpl.h"
+#include "toolkit/win32/KeptException.h"
+#include "toolkit/win32/WindowProcs.h"
+
+namespace tk {
+namespace {
+
+class MemoLines final : public TStrings {
+ public:
+  explicit MemoLines(const ControlImpl& impl) : impl_(impl) {}
+
+  int Count() const override {
+    ::HWND edit = impl_.hwnd;
+    if (!edit) return 0;
+    int count = static_cast<int>(SendMessageA(edit, EM_GETLINECOUNT, 0, 0));
+    // The empty line after a final line break is no line of the text.
+    if (count > 0 && LineLength(count - 1) == 0) --count;
+    return count;
+  }
+
+  std::string Get(int index) const override {
+    if (index < 0 || index >= Count()) {
+      throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+    }
+    const int length = LineLength(index);
+    // EM_GETLINE reads the buffer's size from its first word.
+    std::vector<char> buffer(static_cast<std::size_t>(length) + sizeof(WORD) + 1, '\0');
+    *reinterpret_cast<WORD*>(buffer.data()) = static_cast<WORD>(buffer.size() - 1);
+    const ::LRESULT copied =
+        SendMessageA(impl_.hwnd, EM_GETLINE, static_cast<::WPARAM>(index),
+                     reinterpret_cast<::LPARAM>(buffer.data()));
+    return std::string(buffer.data(), static_cast<std::size_t>(copied > 0 ? copied : 0));
+  }
+
+  void Add(const std::string& line) override {
+    ::HWND edit = impl_.hwnd;
+    if (!edit) return;
+    const int end = GetWindowTextLengthA(edit);
+    // A last line without its line break gets one first, so the new line
+    // stands on a line of its own.
+    std::string text;
+    if (end > 0 && LineLength(static_cast<int>(SendMessageA(edit, EM_GETLINECOUNT, 0, 0)) - 1) > 0) {
+      text = "\r\n";
+    }
+    text += line;
+    text += "\r\n";
+    SendMessageA(edit, EM_SETSEL, static_cast<::WPARAM>(end), static_cast<::LPARAM>(end));
+    SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<::LPARAM>(text.c_str()));
+  }
+
+  void Clear() override {
+    if (impl_.hwnd) SetWindowTextA(impl_.hwnd, "");
+  }
+
+ private:
+  int LineLength(int line) const {
+    const ::LRESULT start = SendMessageA(impl_.hwnd, EM_LINEINDEX, static_cast<::WPARAM>(line), 0);
+    if (start < 0) return 0;
+    return static_cast<int>(SendMessageA(impl_.hwnd, EM_LINELENGTH, static_cast<::WPARAM>(start), 0));
+  }
+
+  const ControlImpl& impl_;
+};
+
+struct MemoImpl final : ControlImpl {
+  explicit MemoImpl(TWinControl* parent)
+      : ControlImpl(Kind::Memo, win32::ParentWindowOf(parent)), lines(*this) {
+    SetColor(clWhite);
+    // No WS_HSCROLL and no ES_AUTOHSCROLL: words wrap at the right edge. No
+    // scroll bars, no border.
+    Create("EDIT", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
+           0, 0, 0, 97, 57, win32::ParentWindowOf(parent));
+    // No length limit of its own.
+    SendMessageA(hwnd, EM_SETLIMITTEXT, 0, 0);
+  }
+
+  bool Handle(UINT msg, ::WPARAM wParam, ::LPARAM lParam, ::LRESULT& result) override {
+    switch (msg) {
+      case WM_KEYDOWN:
+        // Tab moves the focus on instead of typing a tab.
+        if (wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0) {
+          const BOOL back = GetKeyState(VK_SHIFT) < 0;
+          ::HWND next = GetNextDlgTabItem(GetAncestor(hwnd, GA_ROOT), hwnd, back);
+          if (next && next != hwnd) ::SetFocus(next);
+          result = 0;
+          return true;
+        }
+        return false;
+      case WM_CHAR:
+        if (wParam == '\t' && GetKeyState(VK_CONTROL) >= 0) {
+          result = 0;
+          return true;
+        }
+        return false;
+      case WM_CONTEXTMENU: {
+        TPopupMenu* menu = control ? static_cast<TMemo*>(control)->PopupMenu() : nullptr;
+        if (!menu) {
+          // Only the control's own menu, never the editor's.
+          result = 0;
+          return true;
+        }
+        POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        if (lParam == -1) GetCursorPos(&at);  // from the keyboard
+        win32::Guarded([&] { menu->Popup(at.x, at.y); });
+        result = 0;
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+  MemoLines lines;
+};
+
+}  // namespace
+
+TMemo::TMemo(TComponent* owner, TWinControl* parent)
+    : TWinControl(owner, parent, std::make_unique<MemoImpl>(parent)) {}
+
+TMemo::~TMemo() = default;
+
+TStrings& TMemo::Lines() { return static_cast<MemoImpl&>(Impl()).lines; }
+const TStrings& TMemo::Lines() const { return static_cast<const MemoImpl&>(Impl()).lines; }
+
+std::string TMemo::Text() const {
+  ::HWND edit = Impl().hwnd;
+  if (!edit) return {};
+  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
+  const int got = GetWindowTextA(edit, text.data(), static_cast<int>(text.size()));
+  text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
+  return text;
+}
+
+void TMemo::SetPopupMenu(TPopupMenu* menu) { popup_ = menu; }
+
+}  // namespace tk

@@ -1,0 +1,29 @@
+#include "toolkit/win32/SystemServices.h"
+
+#include "toolkit/win32/KeptException.h"
+#include "toolkit/win32/Win32.h"
+
+namespace tk::win32 {
+
+TPoint Pointer::CursorPos() {
+  POINT p{0, 0};
+  ::GetCursorPos(&p);
+  return TPoint{static_cast<std::int32_t>(p.x), static_cast<std::int32_t>(p.y)};
+}
+
+SHORT Keyboard::KeyState(int virtualKey) { return ::GetKeyState(virtualKey); }
+
+void MessageBoxes::Show(const std::string& text, const std::string& caption, TMessageKind kind) {
+  // Task-modal: the program's windows take no input until it is closed; the
+  // hidden windows still get their messages, so the tray goes on working.
+  UINT type = MB_OK | MB_TASKMODAL | MB_SETFOREGROUND;
+  if (kind == TMessageKind::Stop) type |= MB_ICONSTOP;
+  MessageBoxA(nullptr, text.c_str(), caption.c_str(), type);
+  // The box's own loop ran our handlers; what they could not report goes on.
+  RethrowKept();
+}
+
+int Screen::Width() { return GetSystemMetrics(SM_CXSCREEN); }
+int Screen::Height() { return GetSystemMetrics(SM_CYSCREEN); }
+
+}  // namespace tk::win32
