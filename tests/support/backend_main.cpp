@@ -27,6 +27,8 @@ bool BeforeBackend(std::function<void()> install) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  // Listing the tests (as the build does to register them) needs no display.
+  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
   tk::TApplication application;
   for (auto& install : testsupport::Installs()) install();
   tk::TBackend backend(argc, argv);

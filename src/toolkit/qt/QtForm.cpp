@@ -1,6 +1,7 @@
 // TForm: showing, styles, geometry with the client area, closing and modal showing.
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -195,7 +196,8 @@ void TForm::SetVisible(bool visible) {
     }
   }
   w->show();
-  w->raise();
+  // The offscreen platform (tests) has no stacking and says so on every raise.
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
   w->activateWindow();
   f.FocusActiveControl();
 }

@@ -55,9 +55,11 @@ class MemoWidget final : public QPlainTextEdit {
     QPlainTextEdit::keyPressEvent(event);
   }
 
+  // The viewport's resizes, which set the wrap width.
   void resizeEvent(QResizeEvent* event) override {
     impl_->lines.Invalidate();
     QPlainTextEdit::resizeEvent(event);
+    impl_->laidOutWidth = event->size().width();
   }
 
   void changeEvent(QEvent* event) override {
@@ -95,13 +97,20 @@ void MemoImpl::SyncLayout() {
   QPlainTextEdit* e = Editor();
   if (!e) return;
   e->ensurePolished();
-  // A hidden editor keeps its resize for later; the viewport and the wrap width
-  // follow only from that event, so it is delivered now (an old width of -1
-  // makes the editor lay its text out again at the new one).
+  // A hidden editor gets no resize events, and only they place the viewport
+  // and set the wrap width from it: they are delivered here. The first one
+  // sizes the viewport; the second, to the viewport as the editor hears of it,
+  // lays the text out again (an old width of -1 makes sure it does).
   if (e->testAttribute(Qt::WA_PendingResizeEvent)) {
     QResizeEvent resize(e->size(), QSize(-1, -1));
     QCoreApplication::sendEvent(e, &resize);
     e->setAttribute(Qt::WA_PendingResizeEvent, false);
+  }
+  QWidget* viewport = e->viewport();
+  if (laidOutWidth != viewport->width()) {
+    QResizeEvent resize(viewport->size(), QSize(-1, -1));
+    QCoreApplication::sendEvent(viewport, &resize);
+    viewport->setAttribute(Qt::WA_PendingResizeEvent, false);
     lines.Invalidate();
   }
   auto* layout = e->document()->documentLayout();

@@ -37,6 +37,8 @@ struct MemoImpl : ControlImpl {
   void SyncLayout();
 
   MemoLines lines{*this};
+  // The viewport's width when the text was last laid out (-1: never).
+  int laidOutWidth = -1;
 };
 
 }  // namespace tk
