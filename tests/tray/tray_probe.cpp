@@ -83,12 +83,19 @@ int main(int argc, char** argv) {
   tk::TBackend backend(argc, argv);
   tk::WatchTermination([] { tk::Application->Terminate(); });
 
+  // Our own shell goes while the backend's QApplication still exists.
+  auto endShell = [&shell] {
+    if (shell) tk::SetShell(nullptr);
+    shell.reset();
+  };
+
   Say("adding");
   ProbeTrayIcon* icon = nullptr;
   try {
     icon = new ProbeTrayIcon(&application);
   } catch (const tk::EOutOfResources& e) {
     Say(std::string("failed ") + e.what());
+    endShell();
     return 3;
   }
   Say("added");
@@ -133,6 +140,7 @@ int main(int argc, char** argv) {
 
   application.Run();
   delete icon;
+  endShell();
   Say("ended");
   return 0;
 }
