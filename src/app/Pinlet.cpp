@@ -171,7 +171,7 @@ void TPinlet::ShowMessage(const std::string& text) { tk::Application->ShowMessag
 void TPinlet::TrayIcon1MouseDown(tk::TObject* Sender, tk::TMouseButton Button, tk::TShiftState,
                                  std::int32_t, std::int32_t) {
   if (Button != tk::mbLeft) return;
-  if (!TuttiVisibili() && FShowAllWhenAdd) OpenAll1Click(Sender);
+  if (FShowAllWhenAdd && !TuttiVisibili()) OpenAll1Click(Sender);
   FNextLeft += kCascadeStep;
   FNextTop += kCascadeStep;
   if (FNextLeft > kCascadeRight) FNextLeft = kCascadeRestart;

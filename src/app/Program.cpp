@@ -24,6 +24,9 @@ TPinlet* CreateMainWindow(tk::TApplication& application) {
 
 void EndProgram(TPinlet* mainWindow) {
   for (tk::TForm* form : tk::TForm::Forms()) form->Hide();
+  // Let the toolkit finish what hiding queued: a window destroyed with queued
+  // work costs a search through the whole queue, which grows with every note.
+  if (tk::Application) tk::Application->ProcessMessages();
   delete mainWindow;
 }
 
