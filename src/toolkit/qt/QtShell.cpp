@@ -50,17 +50,13 @@ void Deliver(HWND window, UINT message, UINT id, LPARAM mouseMessage) {
     // No error box installed: nothing may leave a Qt slot.
     std::fprintf(stderr, "vimo: tray message %d failed: %s\n", static_cast<int>(mouseMessage),
                  e.what());
+  } catch (...) {
+    std::fprintf(stderr, "vimo: tray message %d failed\n", static_cast<int>(mouseMessage));
   }
 }
 
 class QtShell final : public IShell {
  public:
-  std::optional<std::string> Tip(HWND window, UINT id) const {
-    auto it = icons_.find({window, id});
-    if (it == icons_.end()) return std::nullopt;
-    return it->second.icon->toolTip().toLatin1().toStdString();
-  }
-
   explicit QtShell(std::chrono::milliseconds trayWait) : trayWait_(trayWait) {}
   ~QtShell() override {
     // Not inside a signal of theirs: free the icons now, while Qt still runs.
@@ -75,6 +71,12 @@ class QtShell final : public IShell {
       case NIM_DELETE: return icons_.erase(key) ? 1 : 0;
       default: return 0;
     }
+  }
+
+  std::optional<std::string> Tip(HWND window, UINT id) const {
+    auto it = icons_.find({window, id});
+    if (it == icons_.end()) return std::nullopt;
+    return it->second.icon->toolTip().toLatin1().toStdString();
   }
 
  private:
