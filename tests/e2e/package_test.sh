@@ -40,11 +40,12 @@ e2e_equal "package name" vimo-pinlet "$(dpkg-deb -f "$deb" Package)"
 e2e_equal "package version" "$VIMO_VERSION" "$(dpkg-deb -f "$deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
 e2e_log "Depends: $depends"
+dep_names=$(tr "," "\n" <<<"$depends" | sed "s/([^)]*)//; s/|.*//" | tr -d " ")
 for lib in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
-  e2e_check "depends on $lib" grep -q -E "(^|, )$lib( |,|$)" <<<"$depends"
+  e2e_check "depends on $lib" grep -q -x -F "$lib" <<<"$dep_names"
 done
 # Every dependency names a real package (it is installed here, where the program runs).
-for dep in $(tr ',' '\n' <<<"$depends" | sed 's/([^)]*)//; s/|.*//' | tr -d ' '); do
+for dep in $dep_names; do
   e2e_check "dependency $dep is a known package" \
     bash -c "dpkg-query -W -f='\${Status}' '$dep' 2>/dev/null | grep -q 'install ok installed'"
 done
