@@ -5,8 +5,8 @@ set -euo pipefail
 
 declare -A GROUP
 GROUP[build]="cmake ninja-build make g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev googletest libbenchmark-dev"
-GROUP[run]="xvfb openbox trayer xdotool x11-utils imagemagick"
-GROUP[test]="clang libclang-rt-dev xvfb openbox trayer xdotool x11-utils imagemagick desktop-file-utils valgrind"
+GROUP[run]="xvfb openbox trayer xdotool x11-utils imagemagick x11vnc"
+GROUP[test]="clang libclang-rt-dev xvfb openbox trayer xdotool x11-utils imagemagick desktop-file-utils valgrind dpkg-dev file"
 GROUP[e2e]="xvfb openbox trayer xdotool x11-utils imagemagick desktop-file-utils dpkg-dev xpad"
 GROUP[fuzz]="clang libclang-rt-dev"
 GROUP[win32]="g++-mingw-w64-i686 wine wine32:i386"
