@@ -1,0 +1,140 @@
+// The backend's own objects: the slots it fills and leaves, the modifier keys,
+// the message box, and the end of the session by signal. The termination
+// signals are blocked before the backend is made, as the program does.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/BackendMain.h"
+#include "support/FakePointer.h"
+#include "support/ToolkitProbe.h"
+#include "toolkit/Application.h"
+#include "toolkit/Backend.h"
+#include "toolkit/Forms.h"
+#include "toolkit/Menus.h"
+#include "toolkit/Platform.h"
+#include "toolkit/qt/QtImpl.h"
+#include "toolkit/qt/QtInput.h"
+
+namespace {
+
+fakes::FakePointer pointer;
+const bool kEarly = testsupport::BeforeBackend([] {
+  tk::BlockTerminationSignals();
+  tk::SetPointer(&pointer);
+});
+
+TEST(BackendTest, FillsTheEmptySlotsAndLeavesAFakeInstalledBefore) {
+  EXPECT_TRUE(tk::HasShell());
+  EXPECT_TRUE(tk::HasKeyboard());
+  EXPECT_TRUE(tk::HasMessageBoxes());
+  EXPECT_TRUE(tk::HasScreen());
+  EXPECT_TRUE(tk::HasPopupPresenter());
+  ASSERT_TRUE(tk::HasPointer());
+  EXPECT_EQ(&tk::Pointer(), &pointer);
+  ASSERT_NE(tk::Application, nullptr);
+  EXPECT_NE(tk::Application->EventLoop(), nullptr);
+  // The offscreen display.
+  EXPECT_GT(tk::Screen().Width(), 0);
+  EXPECT_GT(tk::Screen().Height(), 0);
+}
+
+TEST(BackendTest, KeyStateIsNegativeWhileAModifierIsDown) {
+  tk::TForm form(nullptr);
+  form.Show();
+  ASSERT_TRUE(probe::ProcessUntil([&] { return probe::IsActive(form); }));
+  QWindow* window = form.Impl().widget->windowHandle();
+  ASSERT_NE(window, nullptr);
+  tk::qt::QtKeyboard keys;
+  EXPECT_EQ(keys.KeyState(tk::VK_SHIFT), 0);
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifier modifier;
+    int vk;
+  } table[] = {{Qt::Key_Shift, Qt::ShiftModifier, tk::VK_SHIFT},
+               {Qt::Key_Control, Qt::ControlModifier, tk::VK_CONTROL},
+               {Qt::Key_Alt, Qt::AltModifier, tk::VK_MENU}};
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.vk);
+    QTest::keyPress(window, row.key, row.modifier);
+    EXPECT_LT(keys.KeyState(row.vk), 0);
+    for (const auto& other : table) {
+      if (other.vk != row.vk) {
+        EXPECT_EQ(keys.KeyState(other.vk), 0);
+      }
+    }
+    QTest::keyRelease(window, row.key, Qt::NoModifier);
+    EXPECT_EQ(keys.KeyState(row.vk), 0);
+  }
+  EXPECT_EQ(keys.KeyState('A'), 0);
+}
+
+TEST(BackendTest, MessageBoxHasTheCaptionTheTextAndOneOkButton) {
+  for (tk::TMessageKind kind : {tk::TMessageKind::Stop, tk::TMessageKind::Plain}) {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    probe::Later(20, [&] {
+      QMessageBox* box = nullptr;
+      probe::ProcessUntil([&] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); });
+      ASSERT_NE(box, nullptr);
+      title = box->windowTitle();
+      text = box->text();
+      icon = box->icon();
+      for (QAbstractButton* b : box->buttons()) buttons << b->text();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    tk::MessageBoxes().Show("errore in carica", "Vimo Pinlet", kind);
+    EXPECT_EQ(title, QStringLiteral("Vimo Pinlet"));
+    EXPECT_EQ(text, QStringLiteral("errore in carica"));
+    EXPECT_EQ(icon, kind == tk::TMessageKind::Stop ? QMessageBox::Critical : QMessageBox::NoIcon);
+    EXPECT_EQ(buttons, QStringList{QStringLiteral("OK")});
+  }
+}
+
+TEST(BackendTest, TerminationSignalsRunTheHandlerFromTheLoop) {
+  int ends = 0;
+  tk::WatchTermination([&] { ++ends; });
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    const int before = ends;
+    ASSERT_EQ(kill(getpid(), sig), 0);
+    EXPECT_EQ(ends, before);  // not from the signal itself
+    ASSERT_TRUE(probe::ProcessUntil([&] { return ends == before + 1; }, 2000));
+  }
+}
+
+TEST(BackendTest, AChildStartsWithTheSignalsUnblocked) {
+  sigset_t mine;
+  pthread_sigmask(SIG_BLOCK, nullptr, &mine);
+  ASSERT_TRUE(sigismember(&mine, SIGTERM));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    sigset_t now;
+    sigprocmask(SIG_BLOCK, nullptr, &now);
+    _exit(sigismember(&now, SIGTERM) || sigismember(&now, SIGINT) || sigismember(&now, SIGHUP) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(BackendTest, ASecondBackendIsRefused) {
+  int argc = 1;
+  char name[] = "second";
+  char* argv[] = {name, nullptr};
+  EXPECT_THROW(tk::TBackend(argc, argv), std::logic_error);
+}
+
+}  // namespace

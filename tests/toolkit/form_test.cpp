@@ -1,0 +1,238 @@
+// Forms on the Qt backend: styles, showing and focus, geometry and the client
+// area, the resize notification, centring and closing.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ErrorBoxes.h"
+#include "FreshApplication.h"
+#include "support/BackendMain.h"
+#include "support/ToolkitProbe.h"
+#include "toolkit/Controls.h"
+#include "toolkit/Forms.h"
+#include "toolkit/Platform.h"
+
+namespace {
+
+const bool kBoxes = testsupport::BeforeBackend([] { tk::SetMessageBoxes(&ErrorBoxes()); });
+
+struct Screen : tk::IScreen {
+  int w, h;
+  Screen(int width, int height) : w(width), h(height) {}
+  int Width() override { return w; }
+  int Height() override { return h; }
+};
+
+struct ScreenSwap {
+  explicit ScreenSwap(tk::IScreen& s) : saved(&tk::Screen()) { tk::SetScreen(&s); }
+  ~ScreenSwap() { tk::SetScreen(saved); }
+  tk::IScreen* saved;
+};
+
+std::vector<std::string> LinesOf(const tk::TMemo& m) {
+  std::vector<std::string> out;
+  for (int i = 0; i < m.Lines().Count(); ++i) out.push_back(m.Lines().Get(i));
+  return out;
+}
+
+TEST(FormTest, IsMadeHiddenNormalAndWithoutFrame) {
+  tk::TForm form(nullptr);
+  EXPECT_FALSE(form.Visible());
+  EXPECT_EQ(form.FormStyle(), tk::fsNormal);
+  EXPECT_EQ(form.BorderStyle(), tk::bsNone);
+  EXPECT_FALSE(probe::StaysOnTopNatively(form));
+  EXPECT_EQ(form.ClientWidth(), form.Width());
+  EXPECT_EQ(form.ClientHeight(), form.Height());
+  const auto& forms = tk::TForm::Forms();
+  EXPECT_EQ(forms.back(), &form);
+}
+
+TEST(FormTest, StyleSwitchKeepsPositionSizeTextAndVisibility) {
+  tk::TForm form(nullptr);
+  form.SetBorderStyle(tk::bsSizeToolWin);
+  form.SetBounds(100, 120, 200, 150);
+  form.SetCaption("switching");
+  auto* memo = new tk::TMemo(&form, &form);
+  memo->SetBounds(0, 0, form.ClientWidth(), form.ClientHeight());
+  memo->Lines().Add("one");
+  memo->Lines().Add("a line long enough to be wrapped into more than one displayed line");
+  for (bool shown : {false, true}) {
+    form.SetVisible(shown);
+    probe::ProcessEvents(10);
+    const std::vector<std::string> lines = LinesOf(*memo);
+    for (tk::TFormStyle style : {tk::fsStayOnTop, tk::fsNormal, tk::fsStayOnTop, tk::fsStayOnTop, tk::fsNormal}) {
+      SCOPED_TRACE(std::string(shown ? "shown" : "hidden") + (style == tk::fsStayOnTop ? ", on top" : ", normal"));
+      form.SetFormStyle(style);
+      probe::ProcessEvents(10);
+      EXPECT_EQ(form.FormStyle(), style);
+      EXPECT_EQ(probe::StaysOnTopNatively(form), style == tk::fsStayOnTop);
+      EXPECT_EQ(form.Visible(), shown);
+      EXPECT_EQ(form.Left(), 100);
+      EXPECT_EQ(form.Top(), 120);
+      EXPECT_EQ(form.Width(), 200);
+      EXPECT_EQ(form.Height(), 150);
+      EXPECT_EQ(form.Caption(), "switching");
+      EXPECT_EQ(LinesOf(*memo), lines);
+    }
+  }
+}
+
+TEST(FormTest, ShowingActivatesWithTheFocusInTheActiveControl) {
+  tk::TForm other(nullptr);
+  tk::TForm form(nullptr);
+  auto* first = new tk::TMemo(&form, &form);
+  auto* second = new tk::TMemo(&form, &form);
+  second->SetTop(40);
+  form.SetActiveControl(second);
+
+  form.Show();
+  ASSERT_TRUE(probe::ProcessUntil([&] { return probe::IsActive(form); }));
+  EXPECT_TRUE(second->Focused());
+  EXPECT_FALSE(first->Focused());
+
+  // Hidden, another window active, shown again: active again, same focus.
+  form.Hide();
+  other.Show();
+  ASSERT_TRUE(probe::ProcessUntil([&] { return probe::IsActive(other); }));
+  form.Show();
+  ASSERT_TRUE(probe::ProcessUntil([&] { return probe::IsActive(form); }));
+  EXPECT_TRUE(second->Focused());
+}
+
+TEST(FormTest, WithoutAnActiveControlTheFirstTabStopGetsTheFocus) {
+  tk::TForm form(nullptr);
+  auto* panel = new tk::TPanel(&form, &form);  // not a tab stop
+  panel->SetBounds(0, 0, 50, 50);
+  auto* button = new tk::TButton(&form, &form);
+  button->SetBounds(0, 60, 75, 25);
+  auto* later = new tk::TButton(&form, &form);
+  later->SetBounds(80, 60, 75, 25);
+  form.Show();
+  ASSERT_TRUE(probe::ProcessUntil([&] { return probe::IsActive(form); }));
+  EXPECT_TRUE(button->Focused());
+  EXPECT_FALSE(later->Focused());
+}
+
+TEST(FormTest, ClientAreaIsInsideTheFrameAndSettable) {
+  tk::TForm form(nullptr);
+  form.SetBounds(10, 10, 200, 100);
+  form.SetBorderStyle(tk::bsSizeToolWin);
+  EXPECT_EQ(form.Width(), 200);
+  EXPECT_LT(form.ClientWidth(), 200);
+  EXPECT_LT(form.ClientHeight(), 100);
+  const int frameW = form.Width() - form.ClientWidth();
+  const int frameH = form.Height() - form.ClientHeight();
+  // The title bar adds to the height what the frame adds to both.
+  EXPECT_GT(frameH, frameW);
+  form.SetClientWidth(300);
+  form.SetClientHeight(150);
+  EXPECT_EQ(form.ClientWidth(), 300);
+  EXPECT_EQ(form.ClientHeight(), 150);
+  EXPECT_EQ(form.Width(), 300 + frameW);
+  EXPECT_EQ(form.Height(), 150 + frameH);
+  // Without a frame the client area is the whole window.
+  form.SetBorderStyle(tk::bsNone);
+  EXPECT_EQ(form.ClientWidth(), form.Width());
+  EXPECT_EQ(form.ClientHeight(), form.Height());
+}
+
+TEST(FormTest, OnResizeFollowsEveryChangeOfSizeShownOrHidden) {
+  tk::TForm form(nullptr);
+  form.SetBounds(10, 10, 200, 100);
+  std::vector<std::pair<int, int>> seen;
+  form.OnResize = [&](tk::TObject* sender) {
+    EXPECT_EQ(sender, &form);
+    seen.push_back({form.ClientWidth(), form.ClientHeight()});
+  };
+  form.SetWidth(210);
+  form.SetHeight(110);
+  form.SetWidth(210);  // unchanged: no notification
+  form.SetLeft(40);    // a move is no resize
+  form.SetBorderStyle(tk::bsSizeToolWin);  // the client area shrinks
+  form.Show();
+  probe::ProcessEvents(10);
+  form.SetBounds(40, 10, 250, 120);
+  probe::ProcessEvents(10);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0], std::make_pair(210, 100));
+  EXPECT_EQ(seen[1], std::make_pair(210, 110));
+  EXPECT_LT(seen[2].first, 210);
+  EXPECT_EQ(seen[3].first, form.ClientWidth());
+  EXPECT_EQ(form.Width(), 250);
+}
+
+TEST(FormTest, AFailingResizeHandlerDoesNotStopTheResize) {
+  tk::TForm form(nullptr);
+  form.OnResize = [](tk::TObject*) { throw std::runtime_error("resize failed"); };
+  ErrorBoxes().shown.clear();
+  form.SetWidth(333);
+  EXPECT_EQ(form.Width(), 333);
+  ASSERT_EQ(ErrorBoxes().shown.size(), 1u);
+  EXPECT_EQ(ErrorBoxes().shown[0].text, "resize failed.");
+  EXPECT_EQ(ErrorBoxes().shown[0].kind, tk::TMessageKind::Stop);
+}
+
+TEST(FormTest, ScreenCentreAtTheFirstShowingOnly) {
+  Screen screen(1000, 700);
+  ScreenSwap swap(screen);
+  tk::TForm form(nullptr);
+  form.SetPosition(tk::poScreenCenter);
+  form.SetBounds(0, 0, 201, 101);
+  form.Show();
+  EXPECT_EQ(form.Left(), 399);  // (1000 - 201) div 2
+  EXPECT_EQ(form.Top(), 299);
+  form.SetBounds(5, 6, 201, 101);
+  form.Hide();
+  form.Show();
+  EXPECT_EQ(form.Left(), 5);
+  EXPECT_EQ(form.Top(), 6);
+}
+
+TEST(FormTest, ScreenCentreOnATooSmallDisplayStaysOnIt) {
+  Screen screen(150, 80);
+  ScreenSwap swap(screen);
+  tk::TForm form(nullptr);
+  form.SetPosition(tk::poScreenCenter);
+  form.SetBounds(30, 30, 298, 177);
+  form.Show();
+  EXPECT_EQ(form.Left(), 0);
+  EXPECT_EQ(form.Top(), 0);
+  EXPECT_EQ(form.Width(), 298);
+  EXPECT_EQ(form.Height(), 177);
+}
+
+TEST(FormTest, CloseHidesAFormAndEndsTheProgramForTheMainForm) {
+  FreshApplication fresh;
+  tk::TForm main(nullptr);
+  tk::TForm other(nullptr);
+  fresh.app->SetMainForm(&main);
+  other.Show();
+  other.Close();
+  EXPECT_FALSE(other.Visible());
+  EXPECT_FALSE(fresh.app->Terminated());
+  main.Close();
+  EXPECT_TRUE(fresh.app->Terminated());
+}
+
+TEST(FormTest, FreeingTheMainFormClearsIt) {
+  FreshApplication fresh;
+  auto* main = new tk::TForm(nullptr);
+  fresh.app->SetMainForm(main);
+  delete main;
+  EXPECT_EQ(fresh.app->MainForm(), nullptr);
+}
+
+TEST(FormTest, FreeingAFormFreesWhatItOwnsAndLeavesTheList) {
+  auto* form = new tk::TForm(nullptr);
+  auto* child = new tk::TForm(form);
+  auto* memo = new tk::TMemo(form, form);
+  memo->Lines().Add("x");
+  child->Show();
+  const auto before = tk::TForm::Forms().size();
+  delete form;
+  EXPECT_EQ(tk::TForm::Forms().size(), before - 2);
+}
+
+}  // namespace
