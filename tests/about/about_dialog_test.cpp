@@ -18,48 +18,16 @@
 #include <vector>
 
 #include "AboutFixture.h"
+#include "ModalDriver.h"
 #include "QtProbe.h"
 #include "about/AboutDialog.h"
 #include "toolkit/Application.h"
 #include "toolkit/Forms.h"
-#include "toolkit/Timer.h"
 
 namespace about_tests {
 namespace {
 
 using about::TAboutBox1;
-
-// Runs `act` once from inside the loop that is running when it fires.
-class Later {
- public:
-  Later(int milliseconds, std::function<void()> act) : timer_(nullptr), act_(std::move(act)) {
-    timer_.SetInterval(milliseconds);
-    timer_.OnTimer = [this](tk::TObject*) {
-      timer_.SetEnabled(false);
-      act_();
-    };
-  }
-
- private:
-  tk::TTimer timer_;
-  std::function<void()> act_;
-};
-
-// Ends a modal showing that a test failed to end, so that a fault shows as a
-// failure rather than a hang.
-class Watchdog {
- public:
-  explicit Watchdog(tk::TForm& form, int milliseconds = 5000)
-      : later_(milliseconds, [this, &form] {
-          fired_ = true;
-          form.SetModalResult(7);
-        }) {}
-  bool Fired() const { return fired_; }
-
- private:
-  bool fired_ = false;
-  Later later_;
-};
 
 class AboutDialogTest : public WindowTest {
  protected:

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "AboutFixture.h"
+#include "ModalDriver.h"
 #include "QtProbe.h"
 #include "about/AboutDialog.h"
 #include "about/SplashWindow.h"
-#include "toolkit/Timer.h"
 
 namespace about_tests {
 namespace {
@@ -62,13 +62,11 @@ TEST_P(PlacementTest, AboutDialogIsCentredWhileShownModally) {
   Display().height = p.displayHeight;
   std::unique_ptr<about::TAboutBox1> dialog(new about::TAboutBox1(&owner));
   QRect seen;
-  tk::TTimer look(nullptr);
-  look.SetInterval(1);
-  look.OnTimer = [&](tk::TObject*) {
-    look.SetEnabled(false);
+  Later look(1, [&] {
     seen = WidgetOf(*dialog)->geometry();
     dialog->Button1->Click();
-  };
+  });
+  Watchdog dog(*dialog);
   EXPECT_EQ(dialog->ShowModal(), tk::mrCancel);
   EXPECT_EQ(seen, QRect(p.dialogLeft, p.dialogTop, 296, 213));
   EXPECT_EQ(dialog->Width(), 296);
@@ -115,14 +113,12 @@ TEST_F(FirstShowingTest, EveryNewAboutDialogIsCentred) {
     about::AboutBox1 = new about::TAboutBox1(&owner);
     about::TAboutBox1* dialog = about::AboutBox1;
     QRect seen;
-    tk::TTimer act(nullptr);
-    act.SetInterval(1);
-    act.OnTimer = [&](tk::TObject*) {
-      act.SetEnabled(false);
+    Later act(1, [&] {
       seen = WidgetOf(*dialog)->geometry();
       dialog->SetBounds(5, 6, dialog->Width(), dialog->Height());  // the user moves it
       dialog->Button1->Click();
-    };
+    });
+    Watchdog dog(*dialog);
     EXPECT_EQ(dialog->ShowModal(), tk::mrCancel);
     EXPECT_EQ(seen, QRect(r.left, r.top, 296, 213));
     EXPECT_FALSE(dialog->Visible());
