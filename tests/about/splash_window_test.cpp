@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QFontInfo>
 #include <QIcon>
 #include <QImage>
 #include <QPalette>
@@ -113,6 +114,10 @@ TEST_F(SplashWindowTest, LabelsSizeThemselvesToTheirTextKeepingTheLeftEdge) {
   auto* box = new TAboutBox(&owner);
   tk::TLabel& name = *box->ProductName;
   tk::TLabel& version = *box->Version;
+  // The character heights asked for, in whichever family stands in.
+  EXPECT_EQ(QFontInfo(WidgetOf(name)->font()).pixelSize(), 24);
+  EXPECT_EQ(QFontInfo(WidgetOf(version)->font()).pixelSize(), 11);
+  EXPECT_TRUE(QFontInfo(WidgetOf(name)->font()).family() != "") << "some font was found";
   EXPECT_GE(name.Height(), 24);
   EXPECT_LE(name.Height(), 36);
   EXPECT_GE(version.Height(), 11);

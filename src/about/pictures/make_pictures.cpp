@@ -83,7 +83,7 @@ constexpr int kTransparent = -1;
 
 std::vector<int> DrawIcon() {
   const int n = kIconSize;
-  auto at = [n](int px) { return (px + 0.5) / n; };
+  auto at = [](int px) { return (px + 0.5) / kIconSize; };
   auto paperAt = [&](int px, int py) {
     return px >= 0 && py >= 0 && px < n && py < n && (InPaper(at(px), at(py)) || InFlap(at(px), at(py)));
   };
