@@ -1,6 +1,7 @@
 // The few file operations the store needs of the system. The POSIX ones are
 // built everywhere but Windows; the Windows build brings its own.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,17 @@ ReadResult ReadWholeFile(const std::string& path, std::string& content);
 // replaced; the link stays. An existing file keeps its owner and no more than
 // its owner's read and write rights; a new one is readable and writable by its
 // owner only.
-bool ReplaceFile(const std::string& path, std::string_view content);
+//
+// `content` hands the new content to its argument piece by piece, in order,
+// and returns false as soon as a piece could not be written, so that a large
+// file never needs to be held whole.
+using Sink = std::function<bool(std::string_view piece)>;
+using Content = std::function<bool(const Sink& write)>;
+bool ReplaceFile(const std::string& path, const Content& content);
+
+inline bool ReplaceFile(const std::string& path, std::string_view content) {
+  return ReplaceFile(path, [content](const Sink& write) { return write(content); });
+}
 
 // Makes the folder and any missing folders above it, each readable only by
 // its owner. True when the folder exists afterwards.

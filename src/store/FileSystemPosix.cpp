@@ -140,7 +140,7 @@ ReadResult ReadWholeFile(const std::string& path, std::string& content) {
   return ReadResult::Read;
 }
 
-bool ReplaceFile(const std::string& path, std::string_view content) {
+bool ReplaceFile(const std::string& path, const Content& content) {
   std::string target;
   if (!ResolveLinks(path, target)) return false;
   const std::string folder = FolderOf(target);
@@ -184,7 +184,7 @@ bool ReplaceFile(const std::string& path, std::string_view content) {
     // Only root can give the file back to its owner; anyone else owns what they write.
     if (::fchown(file.get(), old.st_uid, old.st_gid) != 0 && ::geteuid() == 0) ok = false;
   }
-  ok = ok && WriteAll(file.get(), content);
+  ok = ok && content([&](std::string_view piece) { return WriteAll(file.get(), piece); });
   ok = ok && ::fsync(file.get()) == 0;
   ok = file.Close() && ok;
   ok = ok && ::renameat(dir.get(), temp.c_str(), dir.get(), name.c_str()) == 0;

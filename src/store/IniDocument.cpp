@@ -1,35 +1,42 @@
 #include "store/IniDocument.h"
 
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <unordered_map>
+#include <stdexcept>
 
 namespace store {
 namespace {
 
-constexpr std::size_t kNotKey = static_cast<std::size_t>(-1);
+constexpr std::uint32_t kNone = UINT32_MAX;
+// What a line's `equals` holds when it has no key.
+constexpr std::uint32_t kNotKey = UINT32_MAX;
+constexpr std::uint32_t kHeader = UINT32_MAX - 1;
+// Set in a key line's `equals` when an earlier line of its section has the same key.
+constexpr std::uint32_t kShadowed = 1u << 31;
+// A section of up to this many lines is searched line by line; a longer one
+// gets a table of its keys.
+constexpr std::uint32_t kScanLimit = 48;
 constexpr std::string_view kLineEnd = "\r\n";
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-struct NameHash {
-  std::size_t operator()(std::string_view s) const noexcept {
-    std::size_t h = 14695981039346656037ull;
-    for (char c : s) h = (h ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211ull;
-    return h;
-  }
-};
+std::uint32_t NameHash(std::string_view s) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (char c : s) h = (h ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211ull;
+  // FNV leaves the low bits poorly mixed, and the tables index by them.
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return static_cast<std::uint32_t>(h);
+}
 
-struct NameEqual {
-  bool operator()(std::string_view a, std::string_view b) const noexcept {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-      if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
-  }
-};
-
-using NameIndex = std::unordered_map<std::string_view, std::size_t, NameHash, NameEqual>;
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  return true;
+}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -55,7 +62,7 @@ class Arena {
   }
 
  private:
-  static constexpr std::size_t kBlock = 64 * 1024;
+  static constexpr std::size_t kBlock = 16 * 1024;
   char* Allocate(std::size_t size) {
     if (size > kBlock / 4) {
       blocks_.push_back(std::make_unique<char[]>(size ? size : 1));
@@ -76,19 +83,93 @@ class Arena {
   std::size_t left_ = 0;
 };
 
+// Names to numbers, without regard to ASCII case; the first name put in stays.
+// Open addressing in one array.
+class NameTable {
+ public:
+  // `nameOf(value)` gives the name stored for a value.
+  template <class NameOf>
+  std::uint32_t Find(std::uint32_t hash, std::string_view name, NameOf&& nameOf) const {
+    if (slots_.empty()) return kNone;
+    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (slot.value == kNone) return kNone;
+      if (slot.hash == hash && SameName(nameOf(slot.value), name)) return slot.value;
+    }
+  }
+
+  // False when the name was there already.
+  template <class NameOf>
+  bool Insert(std::uint32_t hash, std::string_view name, std::uint32_t value, NameOf&& nameOf) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow(slots_.empty() ? 16 : slots_.size() * 2);
+    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      Slot& slot = slots_[i];
+      if (slot.value == kNone) {
+        slot = Slot{hash, value};
+        ++used_;
+        return true;
+      }
+      if (slot.hash == hash && SameName(nameOf(slot.value), name)) return false;
+    }
+  }
+
+  void Reserve(std::size_t names) {
+    std::size_t size = 16;
+    while (size < names * 2) size *= 2;
+    if (size > slots_.size()) Grow(size);
+  }
+
+  bool Empty() const { return slots_.empty(); }
+
+ private:
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t value = kNone;
+  };
+  void Grow(std::size_t size) {
+    std::vector<Slot> old(size);
+    old.swap(slots_);
+    mask_ = size - 1;
+    for (const Slot& slot : old) {
+      if (slot.value == kNone) continue;
+      std::size_t i = slot.hash & mask_;
+      while (slots_[i].value != kNone) i = (i + 1) & mask_;
+      slots_[i] = slot;
+    }
+  }
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  std::size_t used_ = 0;
+};
+
+// One line of the file; the lines are chained in file order.
 struct Line {
-  std::string_view text;
-  std::size_t equals = kNotKey;  // the first '=' of a key line
+  const char* data;
+  std::uint32_t size;
+  std::uint32_t equals;  // the first '=' of a key line (with kShadowed), or kNotKey or kHeader
+  std::uint32_t next;
+  std::uint32_t hash;  // of the key's name, once its section was looked into
+
+  std::string_view Text() const { return {data, size}; }
+  bool IsKey() const { return equals < kHeader; }
+  bool Shadowed() const { return (equals & kShadowed) != 0; }
+  std::uint32_t Equals() const { return equals & ~kShadowed; }
+  std::string_view KeyName() const { return Trim(Text().substr(0, Equals())); }
+  std::string_view Value() const { return Text().substr(Equals() + 1); }
 };
 
 struct Section {
-  std::string_view header;  // the whole "[name]" line
   std::string_view name;
-  std::vector<Line> body;  // up to and including the last key line
-  std::vector<Line> tail;  // what follows the last key
-  NameIndex keys;          // into body; the first of duplicates
-
-  std::string_view KeyName(const Line& line) const { return Trim(line.text.substr(0, line.equals)); }
+  std::uint32_t header = kNone;   // its "[name]" line
+  std::uint32_t lastKey = kNone;  // a new key goes after this line: the last key, or the header
+  // Looking into a section the first time hashes its key names, so that
+  // sections nobody reads cost nothing.
+  bool prepared = false;
+  std::uint32_t lineCount = 0;  // after the header, once prepared
+  NameTable keys;               // the first of duplicate keys, for a long section
+  // Writes mostly follow the order of a section's keys: the line after the
+  // last one found is tried first.
+  std::uint32_t hint = kNone;
 };
 
 }  // namespace
@@ -96,67 +177,143 @@ struct Section {
 struct TIniDocument::Impl {
   std::string source;
   Arena arena;
-  std::vector<Line> preamble;  // before the first section: never read
+  std::vector<Line> lines;
+  std::uint32_t first = kNone, last = kNone;
   std::vector<Section> sections;
-  NameIndex index;  // into sections; the first of duplicates
+  NameTable sectionIndex;           // the first of duplicate sections
+  std::uint32_t lastFound = kNone;  // writes come in runs on one section
 
-  const Section* Find(std::string_view name) const {
-    auto it = index.find(name);
-    return it == index.end() ? nullptr : &sections[it->second];
+  auto SectionName() const {
+    return [this](std::uint32_t s) { return sections[s].name; };
   }
-  Section* Find(std::string_view name) {
-    auto it = index.find(name);
-    return it == index.end() ? nullptr : &sections[it->second];
-  }
-
-  Section& AddSection(std::string_view header, std::string_view name) {
-    sections.emplace_back();
-    Section& s = sections.back();
-    s.header = header;
-    s.name = name;
-    index.emplace(name, sections.size() - 1);
-    return s;
+  auto KeyNameOf() const {
+    return [this](std::uint32_t line) { return lines[line].KeyName(); };
   }
 
-  // While parsing, what came between two keys stays between them.
-  static void AddParsedKey(Section& s, Line line) {
-    if (!s.tail.empty()) {
-      s.body.insert(s.body.end(), s.tail.begin(), s.tail.end());
-      s.tail.clear();
+  std::uint32_t FindSection(std::string_view name) {
+    if (lastFound != kNone && SameName(sections[lastFound].name, name)) return lastFound;
+    std::uint32_t found = sectionIndex.Find(NameHash(name), name, SectionName());
+    if (found != kNone) lastFound = found;
+    return found;
+  }
+
+  // The lines after a section's header, up to the next section.
+  template <class Visit>
+  void ForEachLine(const Section& s, Visit&& visit) {
+    for (std::uint32_t i = lines[s.header].next; i != kNone && lines[i].equals != kHeader; i = lines[i].next) visit(i);
+  }
+
+  void MakeKeyTable(Section& s) {
+    s.keys.Reserve(s.lineCount);
+    ForEachLine(s, [&](std::uint32_t i) {
+      Line& l = lines[i];
+      if (l.IsKey() && !s.keys.Insert(l.hash, l.KeyName(), i, KeyNameOf())) l.equals |= kShadowed;
+    });
+  }
+
+  void Prepare(Section& s) {
+    if (s.prepared) return;
+    ForEachLine(s, [&](std::uint32_t i) {
+      ++s.lineCount;
+      if (lines[i].IsKey()) lines[i].hash = NameHash(lines[i].KeyName());
+    });
+    if (s.lineCount > kScanLimit) {
+      MakeKeyTable(s);
+    } else {
+      ForEachLine(s, [&](std::uint32_t j) {
+        Line& later = lines[j];
+        if (!later.IsKey()) return;
+        for (std::uint32_t i = lines[s.header].next; i != j; i = lines[i].next) {
+          const Line& l = lines[i];
+          if (l.IsKey() && l.hash == later.hash && SameName(l.KeyName(), later.KeyName())) {
+            later.equals |= kShadowed;
+            return;
+          }
+        }
+      });
     }
-    AddKey(s, line);
+    s.hint = lines[s.header].next;
+    s.prepared = true;
   }
 
-  // A key new to its section follows its last key, before any blank lines
-  // or comments that close the section.
-  static void AddKey(Section& s, Line line) {
-    s.body.push_back(line);
-    s.keys.emplace(s.KeyName(line), s.body.size() - 1);
+  std::uint32_t FindKey(std::uint32_t section, std::string_view name, std::uint32_t hash) {
+    Section& s = sections[section];
+    Prepare(s);
+    std::uint32_t found = kNone;
+    // The hinted line, past a few lines that hold no key.
+    for (std::uint32_t i = s.hint, tries = 0; i != kNone && tries < 4 && lines[i].equals != kHeader;
+         i = lines[i].next, ++tries) {
+      const Line& l = lines[i];
+      if (!l.IsKey()) continue;
+      if (!l.Shadowed() && l.hash == hash && SameName(l.KeyName(), name)) found = i;
+      break;
+    }
+    if (found == kNone) {
+      if (!s.keys.Empty()) {
+        found = s.keys.Find(hash, name, KeyNameOf());
+      } else {
+        for (std::uint32_t i = lines[s.header].next; i != kNone && lines[i].equals != kHeader; i = lines[i].next) {
+          const Line& l = lines[i];
+          if (l.IsKey() && !l.Shadowed() && l.hash == hash && SameName(l.KeyName(), name)) {
+            found = i;
+            break;
+          }
+        }
+      }
+    }
+    if (found != kNone) s.hint = lines[found].next;
+    return found;
   }
 
-  void AddLine(std::string_view text) {
+  std::uint32_t NewLine(std::string_view text, std::uint32_t equals) {
+    lines.push_back(Line{text.data(), static_cast<std::uint32_t>(text.size()), equals, kNone, 0});
+    return static_cast<std::uint32_t>(lines.size() - 1);
+  }
+  void Append(std::uint32_t line) {
+    if (last == kNone)
+      first = line;
+    else
+      lines[last].next = line;
+    last = line;
+  }
+  void InsertAfter(std::uint32_t at, std::uint32_t line) {
+    lines[line].next = lines[at].next;
+    lines[at].next = line;
+    if (last == at) last = line;
+  }
+
+  std::uint32_t AddSection(std::uint32_t header, std::string_view name) {
+    sections.push_back(Section{name, header, header, false, 0, {}, kNone});
+    const auto index = static_cast<std::uint32_t>(sections.size() - 1);
+    sectionIndex.Insert(NameHash(name), name, index, SectionName());
+    return index;
+  }
+
+  void ParseLine(std::string_view text) {
     std::string_view rest = text;
     while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
     if (!rest.empty() && rest.front() == '[') {
       std::size_t close = rest.find(']');
       if (close != std::string_view::npos) {
-        AddSection(text, Trim(rest.substr(1, close - 1)));
+        std::uint32_t line = NewLine(text, kHeader);
+        Append(line);
+        AddSection(line, Trim(rest.substr(1, close - 1)));
         return;
       }
     }
-    Line line{text, text.find('=')};
-    if (line.equals == std::string_view::npos) line.equals = kNotKey;
-    if (sections.empty()) {
-      preamble.push_back(line);
-    } else if (line.equals == kNotKey) {
-      sections.back().tail.push_back(line);
-    } else {
-      AddParsedKey(sections.back(), line);
-    }
+    const std::size_t equals = text.find('=');
+    const bool isKey = equals != std::string_view::npos;
+    std::uint32_t line = NewLine(text, isKey ? static_cast<std::uint32_t>(equals) : kNotKey);
+    Append(line);
+    // Keys before the first section belong to none and are never read.
+    if (isKey && !sections.empty()) sections.back().lastKey = line;
   }
 
   void Parse() {
+    // Positions are kept in 31 bits; the store never reads a file this large.
+    if (source.size() >= kShadowed) throw std::length_error("INI text too large");
     std::string_view all = source;
+    lines.reserve(all.size() / 32 + 16);  // about one store line in 32 bytes
     while (!all.empty()) {
       std::size_t end = all.find('\n');
       std::string_view line = all.substr(0, end);
@@ -166,7 +323,7 @@ struct TIniDocument::Impl {
         all.remove_prefix(end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       }
-      AddLine(line);
+      ParseLine(line);
     }
   }
 };
@@ -181,12 +338,10 @@ TIniDocument::~TIniDocument() = default;
 std::string TIniDocument::ReadString(std::string_view section, std::string_view key,
                                      std::string_view defaultValue) const {
   std::string_view value = defaultValue;
-  if (const Section* s = impl_->Find(section)) {
-    auto it = s->keys.find(key);
-    if (it != s->keys.end()) {
-      const Line& line = s->body[it->second];
-      value = line.text.substr(line.equals + 1);
-    }
+  const std::uint32_t s = impl_->FindSection(section);
+  if (s != kNone) {
+    const std::uint32_t line = impl_->FindKey(s, key, NameHash(key));
+    if (line != kNone) value = impl_->lines[line].Value();
   }
   return std::string(value.substr(0, kMaxValueLength));
 }
@@ -201,74 +356,94 @@ void TIniDocument::WriteString(std::string_view section, std::string_view key, s
       if (c == '\n') c = ' ';
     value = flat;
   }
-  Section* s = impl_->Find(section);
-  if (!s) {
-    std::string_view header = impl_->arena.Join({"[", section, "]"});
-    s = &impl_->AddSection(header, header.substr(1, section.size()));
+  Impl& d = *impl_;
+  std::uint32_t s = d.FindSection(section);
+  if (s == kNone) {
+    std::string_view header = d.arena.Join({"[", section, "]"});
+    std::uint32_t line = d.NewLine(header, kHeader);
+    d.Append(line);
+    s = d.AddSection(line, header.substr(1, section.size()));
   }
-  auto it = s->keys.find(key);
-  if (it != s->keys.end()) {
-    Line& line = s->body[it->second];
-    if (line.text.substr(line.equals + 1) != value)
-      line.text = impl_->arena.Join({line.text.substr(0, line.equals + 1), value});
+  const std::uint32_t hash = NameHash(key);
+  const std::uint32_t existing = d.FindKey(s, key, hash);
+  if (existing != kNone) {
+    Line& l = d.lines[existing];
+    if (l.Value() != value) {
+      const std::string_view changed = d.arena.Join({l.Text().substr(0, l.Equals() + 1), value});
+      l.data = changed.data();
+      l.size = static_cast<std::uint32_t>(changed.size());
+    }
     return;
   }
-  Impl::AddKey(*s, Line{impl_->arena.Join({key, "=", value}), key.size()});
+  // A key new to its section follows its last key, before any blank lines or
+  // comments that close the section.
+  const std::uint32_t line = d.NewLine(d.arena.Join({key, "=", value}), static_cast<std::uint32_t>(key.size()));
+  d.lines[line].hash = hash;
+  Section& target = d.sections[s];
+  d.InsertAfter(target.lastKey, line);
+  target.lastKey = line;
+  ++target.lineCount;
+  if (!target.keys.Empty())
+    target.keys.Insert(hash, key, line, d.KeyNameOf());
+  else if (target.lineCount > kScanLimit)
+    d.MakeKeyTable(target);
+}
+
+bool TIniDocument::WriteText(const std::function<bool(std::string_view)>& write) const {
+  constexpr std::size_t kChunk = 64 * 1024;
+  std::string chunk;
+  chunk.reserve(kChunk);
+  for (std::uint32_t i = impl_->first; i != kNone; i = impl_->lines[i].next) {
+    const std::string_view text = impl_->lines[i].Text();
+    if (!chunk.empty() && chunk.size() + text.size() + kLineEnd.size() > kChunk) {
+      if (!write(chunk)) return false;
+      chunk.clear();
+    }
+    if (text.size() >= kChunk) {
+      if (!write(text)) return false;  // a long line goes as it is
+    } else {
+      chunk.append(text);
+    }
+    chunk.append(kLineEnd);
+  }
+  return chunk.empty() || write(chunk);
 }
 
 std::string TIniDocument::Text() const {
   std::size_t size = 0;
-  auto measure = [&](const std::vector<Line>& lines) {
-    for (const Line& l : lines) size += l.text.size() + kLineEnd.size();
-  };
-  measure(impl_->preamble);
-  for (const Section& s : impl_->sections) {
-    size += s.header.size() + kLineEnd.size();
-    measure(s.body);
-    measure(s.tail);
-  }
+  for (const Line& l : impl_->lines) size += l.size + kLineEnd.size();
   std::string out;
   out.reserve(size);
-  auto put = [&](std::string_view text) {
-    out.append(text);
-    out.append(kLineEnd);
-  };
-  for (const Line& l : impl_->preamble) put(l.text);
-  for (const Section& s : impl_->sections) {
-    put(s.header);
-    for (const Line& l : s.body) put(l.text);
-    for (const Line& l : s.tail) put(l.text);
-  }
+  WriteText([&](std::string_view piece) {
+    out.append(piece);
+    return true;
+  });
   return out;
 }
 
-std::size_t TIniDocument::LineCount() const {
-  std::size_t count = impl_->preamble.size();
-  for (const Section& s : impl_->sections) count += 1 + s.body.size() + s.tail.size();
-  return count;
-}
+std::size_t TIniDocument::LineCount() const { return impl_->lines.size(); }
 
-bool TIniDocument::HasSection(std::string_view section) const { return impl_->Find(section) != nullptr; }
+bool TIniDocument::HasSection(std::string_view section) const { return impl_->FindSection(section) != kNone; }
 
 std::vector<std::string_view> TIniDocument::SectionNames() const {
   std::vector<std::string_view> names;
-  for (std::size_t i = 0; i < impl_->sections.size(); ++i) {
+  for (std::uint32_t i = 0; i < impl_->sections.size(); ++i) {
     const Section& s = impl_->sections[i];
-    if (impl_->index.find(s.name)->second == i) names.push_back(s.name);
+    if (impl_->sectionIndex.Find(NameHash(s.name), s.name, impl_->SectionName()) == i) names.push_back(s.name);
   }
   return names;
 }
 
 std::vector<std::string_view> TIniDocument::KeyNames(std::string_view section) const {
   std::vector<std::string_view> names;
-  const Section* s = impl_->Find(section);
-  if (!s) return names;
-  for (std::size_t i = 0; i < s->body.size(); ++i) {
-    const Line& line = s->body[i];
-    if (line.equals == kNotKey) continue;
-    std::string_view name = s->KeyName(line);
-    if (s->keys.find(name)->second == i) names.push_back(name);
-  }
+  const std::uint32_t s = impl_->FindSection(section);
+  if (s == kNone) return names;
+  Section& found = impl_->sections[s];
+  impl_->Prepare(found);
+  impl_->ForEachLine(found, [&](std::uint32_t i) {
+    const Line& l = impl_->lines[i];
+    if (l.IsKey() && !l.Shadowed()) names.push_back(l.KeyName());
+  });
   return names;
 }
 

@@ -3,9 +3,11 @@
 // the first of duplicate sections or keys is the one read and written. A value
 // is exactly the text after the first '=' of its line. Lines that are neither
 // a section nor a key (blank lines, comments, junk) stay where they are.
-// Reads CRLF or LF line ends; Text() ends every line with CRLF.
+// Reads CRLF or LF line ends; Text() ends every line with CRLF. Reading looks
+// names up through caches kept inside, so one document is for one thread.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +30,9 @@ class TIniDocument final : public IIniAccess {
 
   // The whole file as it is to be written.
   std::string Text() const;
+  // The same text in pieces of up to about 64 kB, given in order to `write`;
+  // stops and returns false as soon as `write` does.
+  bool WriteText(const std::function<bool(std::string_view)>& write) const;
   // Every line of the file, of whatever kind.
   std::size_t LineCount() const;
   bool HasSection(std::string_view section) const;

@@ -46,7 +46,7 @@ std::unique_ptr<TIniDocument> TIniFile::LoadForUpdate() const {
 void TIniFile::Save(const TIniDocument& document) {
   const std::string folder = FolderOf(fileName_);
   if (!folder.empty() && !fs::MakeFolder(folder)) FailWrite();
-  if (!fs::ReplaceFile(fileName_, document.Text())) FailWrite();
+  if (!fs::ReplaceFile(fileName_, [&](const fs::Sink& write) { return document.WriteText(write); })) FailWrite();
 }
 
 void TIniFile::FailWrite() const { throw tk::EIniFileException("Unable to write to " + shownName_); }

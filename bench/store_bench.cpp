@@ -1,0 +1,122 @@
+// The store's cost: a full save and a full load of 10 to 10,000 notes of 20
+// lines of 40 characters, against one plain write-and-fsync of the same bytes.
+// The files go to $VIMO_BENCH_DIR, else $TMPDIR, else /var/tmp: put them on a
+// real disk, since a RAM file system makes every fsync free.
+//
+//   build/release/bench/store_bench
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/FakeStoreHost.h"
+#include "store/StoreOps.h"
+#include "store/StorePath.h"
+
+namespace {
+
+constexpr int kLines = 20;
+constexpr int kLineLength = 40;
+
+std::string BenchFolder() {
+  static const std::string folder = [] {
+    const char* chosen = std::getenv("VIMO_BENCH_DIR");
+    if (!chosen || !*chosen) chosen = std::getenv("TMPDIR");
+    std::string pattern = std::string(chosen && *chosen ? chosen : "/var/tmp") + "/vimo-bench-XXXXXX";
+    if (!::mkdtemp(pattern.data())) std::abort();
+    std::fprintf(stderr, "store files in %s\n", pattern.c_str());
+    std::atexit([] { std::filesystem::remove_all(BenchFolder()); });
+    return pattern;
+  }();
+  return folder;
+}
+
+// A store of `notes` notes at its own place; XDG_CONFIG_HOME points there.
+void UseStoreFor(int notes) {
+  const std::string place = BenchFolder() + "/" + std::to_string(notes);
+  ::setenv("XDG_CONFIG_HOME", place.c_str(), 1);
+}
+
+std::unique_ptr<fakes::FakeStoreHost> MakeNotes(int notes) {
+  auto host = std::make_unique<fakes::FakeStoreHost>();
+  for (int n = 0; n < notes; ++n) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < kLines; ++i) {
+      std::string line = "note " + std::to_string(n) + ", line " + std::to_string(i) + ": ";
+      line.resize(kLineLength, 'x');
+      lines.push_back(line);
+    }
+    host->Add(lines, 21 + n % 300, 21 + n % 200, 122, 92);
+  }
+  return host;
+}
+
+void SetPerNote(benchmark::State& state, int notes) {
+  state.counters["per_note"] =
+      benchmark::Counter(notes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(std::filesystem::file_size(store::StorePath())));
+}
+
+void BM_FullSave(benchmark::State& state) {
+  const int notes = static_cast<int>(state.range(0));
+  UseStoreFor(notes);
+  auto host = MakeNotes(notes);
+  store::SaveAll(*host);  // the shut-down rewrites the store of the run before
+  for (auto _ : state) store::SaveAll(*host);
+  SetPerNote(state, notes);
+}
+
+void BM_FullLoad(benchmark::State& state) {
+  const int notes = static_cast<int>(state.range(0));
+  UseStoreFor(notes);
+  store::SaveAll(*MakeNotes(notes));
+  for (auto _ : state) {
+    fakes::FakeStoreHost host;
+    store::LoadAll(host);
+    benchmark::DoNotOptimize(host.Head());
+  }
+  SetPerNote(state, notes);
+}
+
+// The floor: the same bytes written to one file and synced, nothing else.
+void BM_PlainWriteAndFsync(benchmark::State& state) {
+  const int notes = static_cast<int>(state.range(0));
+  UseStoreFor(notes);
+  store::SaveAll(*MakeNotes(notes));
+  std::string bytes;
+  {
+    FILE* in = std::fopen(store::StorePath().c_str(), "rb");
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
+    std::fclose(in);
+  }
+  const std::string path = BenchFolder() + "/plain-" + std::to_string(notes);
+  for (auto _ : state) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) std::abort();
+      done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) std::abort();
+    ::close(fd);
+  }
+  SetPerNote(state, notes);
+}
+
+BENCHMARK(BM_FullSave)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullLoad)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWriteAndFsync)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,162 @@
+// A save killed at any moment leaves the previous store or the new one, byte
+// for byte, and the next start loads it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "store/FakeStoreHost.h"
+#include "store/IniDocument.h"
+#include "store/StoreOps.h"
+#include "store/TempStore.h"
+
+using fakes::FakeStoreHost;
+using fakes::TempStore;
+
+namespace {
+
+constexpr int kNotes = 1000;
+constexpr int kLines = 20;
+constexpr int kRuns = 250;
+
+void AddNotes(FakeStoreHost& host, const std::string& tag) {
+  for (int n = 0; n < kNotes; ++n) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < kLines; ++i) {
+      std::string line = tag + " note " + std::to_string(n) + " line " + std::to_string(i) + " ";
+      line.resize(40, '.');
+      lines.push_back(line);
+    }
+    host.Add(lines, n % 500, n % 400, 122, 92);
+  }
+}
+
+double Now() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+void SleepUntil(double when) {
+  timespec ts{};
+  ts.tv_sec = static_cast<time_t>(when);
+  ts.tv_nsec = static_cast<long>((when - ts.tv_sec) * 1e9);
+  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+  }
+}
+
+// Starts the full save in a child; returns its pid.
+pid_t StartSave(const FakeStoreHost& host) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    try {
+      store::SaveAll(host);
+    } catch (...) {
+      ::_exit(3);
+    }
+    ::_exit(0);
+  }
+  return pid;
+}
+
+// The store as the previous run left it, with no leftovers beside it.
+void Restore(const TempStore& dir, const std::string& bytes) {
+  for (const std::string& name : dir.FolderEntries())
+    if (name != "vimo.ini") std::filesystem::remove(dir.Folder() + "/" + name);
+  dir.Write(bytes);
+}
+
+TEST(KilledSave, LeavesThePreviousOrTheNewStoreAtEveryMoment) {
+  TempStore dir;
+  FakeStoreHost previous, next;
+  AddNotes(previous, "old");
+  AddNotes(next, "new");
+  store::SaveAll(previous);
+  const std::string before = dir.Read();
+  const std::string after = [&] {
+    store::TIniDocument document(before);
+    store::SaveAllTo(document, next);
+    return document.Text();
+  }();
+  ASSERT_NE(before, after);
+
+  // How long a whole save takes here, child start to end.
+  std::vector<double> durations;
+  for (int i = 0; i < 5; ++i) {
+    Restore(dir, before);
+    const double start = Now();
+    pid_t pid = StartSave(next);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    durations.push_back(Now() - start);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(dir.Read(), after);
+  }
+  std::sort(durations.begin(), durations.end());
+  const double saveTime = durations[durations.size() / 2];
+
+  int killed = 0, finished = 0, leftOld = 0, leftNew = 0, withTemp = 0, beforeTemp = 0, afterRename = 0;
+  double firstMoment = 1e9, lastMoment = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    Restore(dir, before);
+    // Moments spread evenly from the start of the save to its end.
+    const double delay = saveTime * run / kRuns;
+    const double start = Now();
+    pid_t pid = StartSave(next);
+    SleepUntil(start + delay);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const bool wasKilled = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    if (wasKilled) {
+      ++killed;
+      firstMoment = std::min(firstMoment, delay);
+      lastMoment = std::max(lastMoment, delay);
+    } else {
+      ++finished;
+    }
+
+    const std::string now = dir.Read();
+    const bool isOld = now == before, isNew = now == after;
+    ASSERT_TRUE(isOld || isNew) << "run " << run << ", killed " << delay * 1e3 << " ms into the save: "
+                                << now.size() << " bytes that are neither store";
+    leftOld += isOld;
+    leftNew += isNew;
+    const bool tempLeft = dir.FolderEntries().size() > 1;
+    if (wasKilled) {
+      if (isNew)
+        ++afterRename;
+      else if (tempLeft)
+        ++withTemp;
+      else
+        ++beforeTemp;
+    }
+
+    // The next start loads whichever store it is.
+    FakeStoreHost loaded;
+    store::LoadAll(loaded);
+    const auto notes = loaded.OldestFirst();
+    ASSERT_EQ(notes.size(), static_cast<std::size_t>(kNotes)) << "run " << run;
+    ASSERT_EQ(notes.back()->lines.front().substr(0, 3), isNew ? "new" : "old") << "run " << run;
+  }
+
+  std::printf(
+      "%d runs; a whole save takes %.1f ms; %d killed between %.2f and %.2f ms into the save, %d finished first\n"
+      "killed before the new file was begun: %d; while it was written: %d; after it replaced the store: %d\n"
+      "left the previous store: %d; the new one: %d\n",
+      kRuns, saveTime * 1e3, killed, firstMoment * 1e3, lastMoment * 1e3, finished, beforeTemp, withTemp,
+      afterRename, leftOld, leftNew);
+  EXPECT_GE(killed, 200);
+  EXPECT_GT(beforeTemp, 0);
+  EXPECT_GT(withTemp, 0);
+}
+
+}  // namespace
