@@ -113,9 +113,6 @@ void MemoImpl::SyncLayout() {
     viewport->setAttribute(Qt::WA_PendingResizeEvent, false);
     lines.Invalidate();
   }
-  auto* layout = e->document()->documentLayout();
-  // Only blocks in view are laid out; lay out the rest at the same width.
-  for (QTextBlock b = e->document()->begin(); b.isValid(); b = b.next()) layout->blockBoundingRect(b);
 }
 
 const std::vector<std::string>& MemoLines::Read() const {
@@ -124,7 +121,10 @@ const std::vector<std::string>& MemoLines::Read() const {
   lines_.clear();
   QPlainTextEdit* e = memo_.Editor();
   if (e) {
+    auto* document = e->document()->documentLayout();
     for (QTextBlock b = e->document()->begin(); b.isValid(); b = b.next()) {
+      // Only blocks in view are laid out; the rest is laid out here, at the same width.
+      document->blockBoundingRect(b);
       const QString text = b.text();
       const QTextLayout* layout = b.layout();
       const int count = layout ? layout->lineCount() : 0;
