@@ -293,8 +293,10 @@ struct TIniDocument::Impl {
     std::string_view rest = text;
     while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
     if (!rest.empty() && rest.front() == '[') {
-      std::size_t close = rest.find(']');
-      if (close != std::string_view::npos) {
+      // A ']' after an '=' belongs to a value: no write, which only changes
+      // what follows a key's '=', can turn a key line into a section.
+      const std::size_t close = rest.find(']');
+      if (close != std::string_view::npos && close < rest.find('=')) {
         std::uint32_t line = NewLine(text, kHeader);
         Append(line);
         AddSection(line, Trim(rest.substr(1, close - 1)));

@@ -1,8 +1,11 @@
 // An INI file's text in memory, parsed once. Section and key names match
 // without regard to ASCII case and keep the spelling they have in the file;
 // the first of duplicate sections or keys is the one read and written. A value
-// is exactly the text after the first '=' of its line. Lines that are neither
-// a section nor a key (blank lines, comments, junk) stay where they are.
+// is exactly the text after the first '=' of its line. A line whose first
+// non-blank character is '[' opens a section when a ']' follows before any
+// '='; the name is what lies between, without blanks at either end. Lines
+// that are neither a section nor a key (blank lines, comments, junk) stay
+// where they are.
 // Reads CRLF or LF line ends; Text() ends every line with CRLF. Reading looks
 // names up through caches kept inside, so one document is for one thread.
 #pragma once

@@ -45,6 +45,7 @@ TEST(IniDocument, ReadsValuesAsTheyStandInTheFile) {
       {"missing key", "[a]\nk=v\n", "a", "j", "<default>"},
       {"empty file", "", "a", "k", "<default>"},
       {"section named like a value", "[a]\nk=[b]\n[b]\nk=v\n", "b", "k", "v"},
+      {"a bracket after = is part of a key line", "[a]\n[k=v]\n", "a", "[k", "v]"},
   };
   for (const auto& c : cases) {
     TIniDocument ini(c.file);
@@ -78,6 +79,7 @@ TEST(IniDocument, WritesChangeOneKeyAndKeepEverythingElse) {
       {"a line break in a value cannot open a section", "", {{"a", "k", "x\n[boot]"}}, "[a]\r\nk=x [boot]\r\n"},
       {"the same value leaves the line as it was", "[a]\n k = v\n", {{"a", "k", " v"}}, "[a]\r\n k = v\r\n"},
       {"in place keeps blanks before =", "[a]\n k = v\n", {{"a", "k", "w"}}, "[a]\r\n k =w\r\n"},
+      {"a value cannot turn its key line into a section", "[a]\n[k=1\n", {{"a", "[k", "]"}}, "[a]\r\n[k=]\r\n"},
   };
   for (const auto& c : cases) {
     TIniDocument ini(c.before);

@@ -1,0 +1,66 @@
+// Arbitrary bytes as an INI file: parsing, reading, writing and rewriting
+// never crash, and the text written reads back as what was read.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/IniDocument.h"
+#include "store/IniNumbers.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+std::string Flat(std::string value) {
+  for (char& c : value)
+    if (c == '\n') c = ' ';
+  return value.substr(0, store::kMaxValueLength);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  store::TIniDocument document(input);
+
+  // What is written is stable: reading it again gives the same names, values and text.
+  const std::string text = document.Text();
+  store::TIniDocument again(text);
+  Check(again.Text() == text);
+  const std::vector<std::string_view> sections = document.SectionNames();
+  Check(again.SectionNames() == sections);
+  for (std::string_view section : sections) {
+    const std::vector<std::string_view> keys = document.KeyNames(section);
+    Check(again.KeyNames(section) == keys);
+    for (std::string_view key : keys) {
+      const std::string value = document.ReadString(section, key, "");
+      Check(value.size() <= store::kMaxValueLength);
+      Check(again.ReadString(section, key, "") == value);
+      int number = 0;
+      store::TryConvertInteger(value, number);
+      store::IniTextToInteger(value, 0);
+    }
+  }
+
+  // Writes, to names that are there and to new ones, read back at once and
+  // after the text is written and read again.
+  const std::string value = input.substr(input.size() / 2);
+  std::vector<std::pair<std::string, std::string>> written;
+  if (!sections.empty()) {
+    const std::string section(sections[size % sections.size()]);
+    const std::vector<std::string_view> keys = document.KeyNames(section);
+    if (!keys.empty()) written.emplace_back(section, std::string(keys[size % keys.size()]));
+    written.emplace_back(section, "fuzz key");
+  }
+  written.emplace_back("fuzz section", "0");
+  for (const auto& [section, key] : written) {
+    document.WriteString(section, key, value);
+    Check(document.ReadString(section, key, "<default>") == Flat(value));
+  }
+  store::TIniDocument rewritten(document.Text());
+  for (const auto& [section, key] : written) Check(rewritten.ReadString(section, key, "<default>") == Flat(value));
+  return 0;
+}

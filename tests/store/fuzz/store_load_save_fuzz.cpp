@@ -1,0 +1,81 @@
+// Arbitrary bytes as the store: the whole start-up load (options and notes,
+// through the real register) and the shut-down save never crash, stay within
+// what the file holds, and the saved store loads back as the same notes.
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "store/FakeStoreHost.h"
+#include "store/IniDocument.h"
+#include "store/StoreOps.h"
+#include "store/StorePath.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+std::string g_root;
+
+struct Loaded {
+  fakes::FakeStoreHost host;
+  bool complete = false;
+  Loaded() {
+    store::ReadOptions(host);
+    host.showNotes = host.onStart;  // as the main window sets it
+    complete = store::LoadAll(host);
+  }
+};
+
+bool SameNotes(const fakes::FakeStoreHost& a, const fakes::FakeStoreHost& b) {
+  const auto x = a.OldestFirst(), y = b.OldestFirst();
+  if (x.size() != y.size()) return false;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (x[i]->lines != y[i]->lines || x[i]->left != y[i]->left || x[i]->top != y[i]->top ||
+        x[i]->width != y[i]->width || x[i]->height != y[i]->height)
+      return false;
+  }
+  return a.onTop == b.onTop && a.onStart == b.onStart && a.showAllWhenAdd == b.showAllWhenAdd;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // A RAM folder when there is one: every input is written and synced twice.
+  std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+  std::string pattern = base + "/vimo-fuzz-XXXXXX";
+  if (!::mkdtemp(pattern.data())) __builtin_trap();
+  g_root = pattern;
+  ::setenv("XDG_CONFIG_HOME", g_root.c_str(), 1);
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(g_root, ignored);
+  });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string path = store::StorePath();
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  const std::size_t fileLines = store::TIniDocument(std::string(reinterpret_cast<const char*>(data), size)).LineCount();
+
+  Loaded first;
+  std::size_t made = 0;
+  for (const fakes::FakeNote* note : first.host.OldestFirst()) made += 1 + note->lines.size();
+  Check(made <= fileLines);  // nothing is made that the file does not hold
+
+  store::SaveAll(first.host);
+  Loaded second;
+  Check(second.complete);
+  Check(SameNotes(first.host, second.host));
+  return 0;
+}
