@@ -9,7 +9,7 @@ GROUP[run]="xvfb openbox trayer xdotool x11-utils imagemagick x11vnc"
 GROUP[test]="clang libclang-rt-dev xvfb openbox trayer xdotool x11-utils imagemagick desktop-file-utils valgrind dpkg-dev file"
 GROUP[e2e]="xvfb openbox trayer xdotool x11-utils imagemagick desktop-file-utils dpkg-dev xpad"
 GROUP[fuzz]="clang libclang-rt-dev"
-GROUP[win32]="g++-mingw-w64-i686 wine wine32:i386"
+GROUP[win32]="cmake ninja-build g++-mingw-w64-i686 googletest wine wine32:i386 fonts-wine xvfb trayer xdotool x11-utils"
 
 groups=("$@")
 [ ${#groups[@]} -gt 0 ] || groups=(build)

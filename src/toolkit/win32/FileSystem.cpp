@@ -109,7 +109,7 @@ ReadResult ReadWholeFile(const std::string& path, std::string& content) {
   return ReadResult::Read;
 }
 
-bool ReplaceFile(const std::string& path, std::string_view content) {
+bool ReplaceFile(const std::string& path, const Content& content) {
   const ::DWORD old = GetFileAttributesA(path.c_str());
   const bool exists = old != INVALID_FILE_ATTRIBUTES;
   if (exists) {
@@ -139,7 +139,7 @@ bool ReplaceFile(const std::string& path, std::string_view content) {
   if (made == INVALID_HANDLE_VALUE) return false;
   Handle file(made);
 
-  bool ok = WriteAll(file.get(), content);
+  bool ok = content([&file](std::string_view piece) { return WriteAll(file.get(), piece); });
   ok = ok && FlushFileBuffers(file.get());
   ok = file.Close() && ok;
   // The store's own attributes (hidden, say) go over to the new file.
