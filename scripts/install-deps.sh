@@ -4,7 +4,7 @@
 set -euo pipefail
 
 declare -A GROUP
-GROUP[build]="cmake ninja-build make g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev googletest libbenchmark-dev"
+GROUP[build]="cmake ninja-build make g++ pkg-config qt6-base-dev libxcb1-dev libgtest-dev libgmock-dev googletest libbenchmark-dev"
 GROUP[run]="xvfb openbox trayer xdotool x11-utils imagemagick x11vnc"
 GROUP[test]="clang libclang-rt-dev xvfb openbox trayer xdotool x11-utils imagemagick desktop-file-utils valgrind dpkg-dev file"
 GROUP[e2e]="xvfb openbox trayer xdotool x11-utils imagemagick desktop-file-utils dpkg-dev xpad"

@@ -11,6 +11,7 @@
 #include "toolkit/FormList.h"
 #include "toolkit/Platform.h"
 #include "toolkit/qt/QtForm.h"
+#include "toolkit/qt/QtTaskbar.h"
 
 namespace tk {
 namespace {
@@ -59,7 +60,9 @@ void FormImpl::ApplyWindowFlags() {
   w->setWindowFlags(flags);
   w->setGeometry(geometry);
   if (wasVisible) {
+    qt::KeepOffTaskbarBeforeShow(w);
     w->show();
+    qt::KeepOffTaskbarAfterShow(w);
     if (focus) focus->setFocus(Qt::OtherFocusReason);
   }
 }
@@ -195,7 +198,9 @@ void TForm::SetVisible(bool visible) {
       SetBounds(left, top, Width(), Height());
     }
   }
+  qt::KeepOffTaskbarBeforeShow(w);
   w->show();
+  qt::KeepOffTaskbarAfterShow(w);
   // The offscreen platform (tests) has no stacking and says so on every raise.
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
   w->activateWindow();
