@@ -111,6 +111,14 @@ TEST_F(SaveFailure, AFolderThatCannotBeWrittenLeavesThePreviousStore) {
   EXPECT_EQ(dir_.Read(), before_);
 }
 
+TEST_F(SaveFailure, AFolderThatCannotBeEnteredLeavesThePreviousStore) {
+  OpenPathForNobody();
+  ::chmod(dir_.Folder().c_str(), 0666);  // listed and written, but not searched
+  ExpectFailedSave(fakes::DropRootRights, "folder without search right");
+  ::chmod(dir_.Folder().c_str(), 0700);
+  EXPECT_EQ(dir_.Read(), before_);
+}
+
 TEST_F(SaveFailure, AStoreThatCannotBeReadIsNotWrittenOver) {
   // Writing would lose what the file holds, since nothing of it could be read.
   OpenPathForNobody();

@@ -140,12 +140,16 @@ TEST(KilledSave, LeavesThePreviousOrTheNewStoreAtEveryMoment) {
         ++beforeTemp;
     }
 
-    // The next start loads whichever store it is.
+  }
+
+  // Each run left one of these two files byte for byte; the next start loads either.
+  for (const std::string* bytes : {&before, &after}) {
+    Restore(dir, *bytes);
     FakeStoreHost loaded;
-    store::LoadAll(loaded);
+    EXPECT_TRUE(store::LoadAll(loaded));
     const auto notes = loaded.OldestFirst();
-    ASSERT_EQ(notes.size(), static_cast<std::size_t>(kNotes)) << "run " << run;
-    ASSERT_EQ(notes.back()->lines.front().substr(0, 3), isNew ? "new" : "old") << "run " << run;
+    ASSERT_EQ(notes.size(), static_cast<std::size_t>(kNotes));
+    EXPECT_EQ(notes.back()->lines.front().substr(0, 3), bytes == &after ? "new" : "old");
   }
 
   std::printf(
