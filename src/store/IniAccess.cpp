@@ -8,6 +8,10 @@ int IIniAccess::ReadInteger(std::string_view section, std::string_view key, int 
   return IniTextToInteger(ReadString(section, key, ""), defaultValue);
 }
 
+void IIniAccess::WriteStrings(std::string_view section, const std::vector<TKeyValue>& pairs) {
+  for (const TKeyValue& pair : pairs) WriteString(section, pair.key, pair.value);
+}
+
 void IIniAccess::WriteInteger(std::string_view section, std::string_view key, long long value) {
   WriteString(section, key, IntegerText(value));
 }

@@ -6,11 +6,17 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace store {
 
 // Longer values come back cut to this many characters.
 inline constexpr std::size_t kMaxValueLength = 1023;
+
+struct TKeyValue {
+  std::string key;
+  std::string value;
+};
 
 class IIniAccess {
  public:
@@ -23,6 +29,10 @@ class IIniAccess {
   // Sets the key: in place when it exists in the section, else as the
   // section's new last key, else in a new section at the end of the file.
   virtual void WriteString(std::string_view section, std::string_view key, std::string_view value) = 0;
+  // The same as WriteString for each pair in turn. No two keys may have the
+  // same name (in any case); a document in memory uses that to write a section
+  // whose keys stand in the same order without looking each one up.
+  virtual void WriteStrings(std::string_view section, const std::vector<TKeyValue>& pairs);
 
   // The text read and converted as the store reads numbers ("0x" and "$" hex,
   // sign, leading blanks); the default when it does not convert.

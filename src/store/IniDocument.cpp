@@ -265,6 +265,8 @@ struct TIniDocument::Impl {
     return found;
   }
 
+  void SetValue(std::uint32_t line, std::string_view value);
+
   std::uint32_t NewLine(std::string_view text, std::uint32_t equals) {
     lines.push_back(Line{text.data(), static_cast<std::uint32_t>(text.size()), equals, kNone, 0});
     return static_cast<std::uint32_t>(lines.size() - 1);
@@ -348,16 +350,50 @@ std::string TIniDocument::ReadString(std::string_view section, std::string_view 
   return std::string(value.substr(0, kMaxValueLength));
 }
 
-void TIniDocument::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  // A value is one line of the file: a line break in it would end the key
-  // early and could open a section of its own.
-  std::string flat;
-  if (value.find('\n') != std::string_view::npos) {
-    flat.assign(value);
-    for (char& c : flat)
-      if (c == '\n') c = ' ';
-    value = flat;
+namespace {
+
+// A value is one line of the file: a line break in it would end the key
+// early and could open a section of its own.
+std::string_view OneLine(std::string_view value, std::string& flat) {
+  if (value.find('\n') == std::string_view::npos) return value;
+  flat.assign(value);
+  for (char& c : flat)
+    if (c == '\n') c = ' ';
+  return flat;
+}
+
+}  // namespace
+
+void TIniDocument::Impl::SetValue(std::uint32_t line, std::string_view value) {
+  Line& l = lines[line];
+  if (l.Value() == value) return;
+  const std::string_view changed = arena.Join({l.Text().substr(0, l.Equals() + 1), value});
+  l.data = changed.data();
+  l.size = static_cast<std::uint32_t>(changed.size());
+}
+
+void TIniDocument::WriteStrings(std::string_view section, const std::vector<TKeyValue>& pairs) {
+  Impl& d = *impl_;
+  std::size_t done = 0;
+  const std::uint32_t s = d.FindSection(section);
+  if (s != kNone) {
+    // While the section's keys come in the order given, each is the first of
+    // its name: the keys before it carry the other names given before it.
+    std::uint32_t i = d.lines[d.sections[s].header].next;
+    std::string flat;
+    for (; done < pairs.size(); ++done) {
+      while (i != kNone && d.lines[i].equals == kNotKey) i = d.lines[i].next;
+      if (i == kNone || d.lines[i].equals == kHeader || !SameName(d.lines[i].KeyName(), pairs[done].key)) break;
+      d.SetValue(i, OneLine(pairs[done].value, flat));
+      i = d.lines[i].next;
+    }
   }
+  for (; done < pairs.size(); ++done) WriteString(section, pairs[done].key, pairs[done].value);
+}
+
+void TIniDocument::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  std::string flat;
+  value = OneLine(value, flat);
   Impl& d = *impl_;
   std::uint32_t s = d.FindSection(section);
   if (s == kNone) {
@@ -369,12 +405,7 @@ void TIniDocument::WriteString(std::string_view section, std::string_view key, s
   const std::uint32_t hash = NameHash(key);
   const std::uint32_t existing = d.FindKey(s, key, hash);
   if (existing != kNone) {
-    Line& l = d.lines[existing];
-    if (l.Value() != value) {
-      const std::string_view changed = d.arena.Join({l.Text().substr(0, l.Equals() + 1), value});
-      l.data = changed.data();
-      l.size = static_cast<std::uint32_t>(changed.size());
-    }
+    d.SetValue(existing, value);
     return;
   }
   // A key new to its section follows its last key, before any blank lines or

@@ -30,6 +30,7 @@ class TIniDocument final : public IIniAccess {
   std::string ReadString(std::string_view section, std::string_view key,
                          std::string_view defaultValue) const override;
   void WriteString(std::string_view section, std::string_view key, std::string_view value) override;
+  void WriteStrings(std::string_view section, const std::vector<TKeyValue>& pairs) override;
 
   // The whole file as it is to be written.
   std::string Text() const;

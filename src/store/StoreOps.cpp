@@ -57,14 +57,16 @@ void SaveNoteTo(IIniAccess& ini, const notes::INote& note) {
   // The count goes up before the note's keys are written.
   const long long number = static_cast<long long>(ReadCount(ini)) + 1;
   ini.WriteInteger(kBoot, kCount, number);
-  const std::string section = IntegerText(number);
   const int lines = note.LineCount();
-  ini.WriteInteger(section, "line", lines);
-  for (int i = 0; i < lines; ++i) ini.WriteString(section, IntegerText(i), note.Line(i));
-  ini.WriteInteger(section, "height", note.Height());
-  ini.WriteInteger(section, "width", note.Width());
-  ini.WriteInteger(section, "top", note.Top());
-  ini.WriteInteger(section, "left", note.Left());
+  std::vector<TKeyValue> keys;
+  keys.reserve(static_cast<std::size_t>(lines > 0 ? lines : 0) + 5);
+  keys.push_back({"line", IntegerText(lines)});
+  for (int i = 0; i < lines; ++i) keys.push_back({IntegerText(i), note.Line(i)});
+  keys.push_back({"height", IntegerText(note.Height())});
+  keys.push_back({"width", IntegerText(note.Width())});
+  keys.push_back({"top", IntegerText(note.Top())});
+  keys.push_back({"left", IntegerText(note.Left())});
+  ini.WriteStrings(IntegerText(number), keys);
 }
 
 void ResetCountIn(IIniAccess& ini) { ini.WriteString(kBoot, kCount, "0"); }

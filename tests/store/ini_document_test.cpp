@@ -96,6 +96,27 @@ TEST(IniDocument, WritesChangeOneKeyAndKeepEverythingElse) {
   }
 }
 
+TEST(IniDocument, WritingSeveralKeysAtOnceEqualsWritingThemOneByOne) {
+  using Pairs = std::vector<store::TKeyValue>;
+  const std::string files[] = {
+      "",
+      "[s]\nline=2\n0=a\n1=b\nheight=1\n",
+      "[s]\nLINE=2\n; comment\n0=a\n\n1=b\n",
+      "[s]\n0=a\nline=2\n1=b\n",                  // out of order
+      "[s]\nline=2\n0=a\n0=shadow\n1=b\n",         // a duplicate between them
+      "[s]\nline=9\n0=a\n1=b\n2=stale\nheight=7\n",  // stale keys in the way
+      "[s]\n[t]\nline=1\n",
+      "[t]\nline=1\n[s]\nline=1\n[s]\n0=second section\n",
+  };
+  const Pairs pairs = {{"line", "2"}, {"0", "x"}, {"1", "y\nz"}, {"height", "5"}, {"left", ""}};
+  for (const std::string& file : files) {
+    TIniDocument together(file), apart(file);
+    together.WriteStrings("s", pairs);
+    for (const auto& p : pairs) apart.WriteString("s", p.key, p.value);
+    EXPECT_EQ(together.Text(), apart.Text()) << "starting from:\n" << file;
+  }
+}
+
 TEST(IniDocument, LongValuesReadAsTheirFirst1023Characters) {
   std::string value;
   for (int i = 0; i < 1500; ++i) value += static_cast<char>('a' + i % 26);

@@ -1,5 +1,6 @@
 // Arbitrary bytes as an INI file: parsing, reading, writing and rewriting
 // never crash, and the text written reads back as what was read.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -62,5 +63,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   store::TIniDocument rewritten(document.Text());
   for (const auto& [section, key] : written) Check(rewritten.ReadString(section, key, "<default>") == Flat(value));
+
+  // Several keys of a section written at once give the text that writing them
+  // one by one gives: the section's own keys in a turned order, and a new one.
+  if (!sections.empty()) {
+    store::TIniDocument together(input), apart(input);
+    const std::string section(sections[(size / 3) % sections.size()]);
+    const std::vector<std::string_view> keys = together.KeyNames(section);
+    std::vector<store::TKeyValue> pairs;
+    for (std::size_t i = 0; i < keys.size() && i < 40; ++i)
+      pairs.push_back({std::string(keys[(i + size) % keys.size()]), input.substr(i, 7)});
+    const auto sameName = [](std::string_view a, std::string_view b) {
+      if (a.size() != b.size()) return false;
+      for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+      return true;
+    };
+    bool known = false;
+    for (std::string_view key : keys) known = known || sameName(key, "fuzz new key");
+    if (size % 2 && !known) pairs.push_back({"fuzz new key", value});  // the names must differ
+    together.WriteStrings(section, pairs);
+    for (const auto& pair : pairs) apart.WriteString(section, pair.key, pair.value);
+    Check(together.Text() == apart.Text());
+  }
   return 0;
 }
