@@ -33,6 +33,19 @@ void ExpectSameNote(const FakeNote& loaded, const FakeNote& saved, const std::st
   EXPECT_EQ(loaded.height, saved.height) << what;
 }
 
+TEST(StoreOptions, WithNoStoreTheyAreAllOnAndShowNotesIsLeftAlone) {
+  TempStore dir;
+  FakeStoreHost host;
+  host.onTop = host.onStart = host.showAllWhenAdd = false;
+  host.showNotes = false;
+  store::ReadOptions(host);
+  EXPECT_TRUE(host.onTop);
+  EXPECT_TRUE(host.onStart);
+  EXPECT_TRUE(host.showAllWhenAdd);
+  EXPECT_FALSE(host.showNotes);  // "Visible" is not read; the main window sets it from OnStart
+  EXPECT_FALSE(dir.Exists());    // reading makes no file
+}
+
 TEST(StoreRoundTrip, NotesComeBackAsTheyWereSaved) {
   const struct {
     const char* what;

@@ -6,7 +6,6 @@
 #include "store/IniNumbers.h"
 #include "store/StoreOps.h"
 #include "store/FakeStoreHost.h"
-#include "store/TempStore.h"
 
 namespace {
 
@@ -93,30 +92,16 @@ TEST(ValueForms, FlagsAreTrueExactlyWhenTheyReadAsOne) {
       {"0x1", true}, {"$1", true}, {"01", true}, {nullptr, true},
   };
   for (const auto& c : cases) {
-    fakes::TempStore dir;
     std::string line = c.stored ? std::string("=") + c.stored + "\n" : std::string("_unused=1\n");
-    dir.Write("[Screen]\nOnTop" + line + "OnStart" + line + "ShowAllWhenAdd" + line);
+    store::TIniDocument ini("[Screen]\nOnTop" + line + "OnStart" + line + "ShowAllWhenAdd" + line);
     fakes::FakeStoreHost host;
     host.onTop = host.onStart = host.showAllWhenAdd = !c.expected;
-    store::ReadOptions(host);
+    store::ReadOptionsFrom(ini, host);
     const char* shown = c.stored ? c.stored : "<missing>";
     EXPECT_EQ(host.onTop, c.expected) << "OnTop " << shown;
     EXPECT_EQ(host.onStart, c.expected) << "OnStart " << shown;
     EXPECT_EQ(host.showAllWhenAdd, c.expected) << "ShowAllWhenAdd " << shown;
   }
-}
-
-TEST(ValueForms, OptionsWithNoStoreAreAllOnAndShowNotesIsLeftAlone) {
-  fakes::TempStore dir;
-  fakes::FakeStoreHost host;
-  host.onTop = host.onStart = host.showAllWhenAdd = false;
-  host.showNotes = false;
-  store::ReadOptions(host);
-  EXPECT_TRUE(host.onTop);
-  EXPECT_TRUE(host.onStart);
-  EXPECT_TRUE(host.showAllWhenAdd);
-  EXPECT_FALSE(host.showNotes);  // "Visible" is not read; the main window sets it from OnStart
-  EXPECT_FALSE(dir.Exists());    // reading makes no file
 }
 
 }  // namespace
