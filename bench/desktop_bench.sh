@@ -1,0 +1,289 @@
+#!/usr/bin/env bash
+# Vimo Pinlet against xpad (the sticky-notes program a Debian user would pick),
+# measured the same way on the same kind of desktop (Xvfb, openbox, trayer),
+# a fresh desktop and a fresh config folder for every measurement:
+#   - start to icon docked in the tray (no notes; median of BENCH_RUNS runs)
+#   - resident memory with 0, 10 and 100 notes open (and 1,000)
+#   - start with 10, 100 and 1,000 stored notes: until every note is mapped, under
+#     openbox and, for 100 and more, with no window manager (openbox itself needs
+#     a long time to take on hundreds of windows, for either program)
+#   - end with 100 and 1,000 notes: SIGTERM under openbox, and the program's own
+#     way out with no window manager (Vimo Pinlet: tray menu "Exit"; xpad:
+#     `xpad --quit`), until the process is gone
+# Needs xpad and libxcb1-dev (scripts/install-deps.sh e2e); builds its window
+# counter (bench/x11_windows.cpp) into a temporary folder.
+# Usage: bench/desktop_bench.sh [build folder]   (default: build/release)
+# Environment: BENCH_RUNS (default 5), BENCH_SIZES (default "0 10 100 1000"),
+# BENCH_PROGRAMS (default "pinlet xpad").
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/.." && pwd)
+build=${1:-$source_dir/build/release}
+pinlet=$build/src/app/vimo-pinlet
+runs=${BENCH_RUNS:-5}
+sizes=${BENCH_SIZES:-"0 10 100 1000"}
+
+[ -x "$pinlet" ] || { echo "desktop_bench: no program at $pinlet (build it first)" >&2; exit 2; }
+if ! command -v xpad >/dev/null; then
+  echo "desktop_bench: xpad is missing; install it with scripts/install-deps.sh e2e" >&2
+  exit 77
+fi
+# shellcheck source=../tests/support/desktop-session.sh
+. "$source_dir/tests/support/desktop-session.sh"
+desktop_have_tools || exit 77
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/desktop-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
+
+us() { echo "${EPOCHREALTIME/./}"; }          # microseconds, without a fork
+ms_since() { echo $(( ($(us) - $1) / 1000 )); }
+log() { echo "desktop_bench: $*" >&2; }
+
+# ---- what each program stores, written for N notes
+
+seed_pinlet() {  # folder N
+  local dir=$1/vimo-pinlet n=$2 i
+  mkdir -p "$dir"
+  {
+    echo "[boot]"
+    echo "file=$n"
+    for ((i = 1; i <= n; i++)); do
+      echo "[$i]"
+      echo "line=2"
+      echo "0=note $i of the bench"
+      echo "1=a second line of text"
+      echo "height=92"
+      echo "width=122"
+      echo "top=$((20 + (i * 23) % 600))"
+      echo "left=$((20 + (i * 37) % 850))"
+    done
+    echo "[Screen]"
+    echo "Visible=1"
+    echo "OnStart=1"
+    echo "OnTop=1"
+    echo "ShowAllWhenAdd=1"
+  } >"$dir/vimo.ini"
+}
+
+seed_xpad() {  # folder N
+  local dir=$1/xpad n=$2 i id
+  mkdir -p "$dir"
+  # A style file, as xpad leaves after its first run; without it xpad opens its help window.
+  cat >"$dir/default-style" <<'EOF'
+decorations 0
+height 92
+width 122
+confirm_destroy 1
+edit_lock 0
+sticky_on_start 0
+tray_enabled 1
+tray_click_configuration 1
+back rgb(255,238,153)
+use_back 1
+text rgb(0,0,0)
+use_text 1
+fontname Sans 9
+toolbar 1
+auto_hide_toolbar 1
+scrollbar 1
+buttons New, Delete, Separator, Cut, Copy, Paste, Separator, Undo, Redo, Separator, Find
+autostart_wait_systray 1
+autostart_delay 0
+autostart_new_pad 0
+autostart_display_pads 2
+hide_from_taskbar 0
+hide_from_task_switcher 0
+line_numbering 0
+EOF
+  for ((i = 1; i <= n; i++)); do
+    id=$(printf 'B%05d' "$i")
+    printf 'note %d of the bench\na second line of text\n' "$i" >"$dir/content-$id"
+    cat >"$dir/info-$id" <<EOF
+width 122
+height 92
+x $((20 + (i * 37) % 850))
+y $((20 + (i * 23) % 600))
+follow_font 1
+follow_color 1
+sticky 0
+hidden 0
+back rgb(255,238,153)
+text rgb(0,0,0)
+fontname Sans 9
+content content-$id
+EOF
+  done
+}
+
+# ---- desktop probes
+
+clients() { xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*' | wc -l; }
+# The docked icon's centre, "x y" (trayer's own 1-pixel-wide child left out).
+icon_xy() {
+  local panel
+  panel=$(desktop_tray_window) || return 1
+  xwininfo -tree -id "$panel" 2>/dev/null | awk '
+    /^     0x/ && match($0, /[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+/) {
+      split(substr($0, RSTART, RLENGTH), f, /[ x+]+/)
+      if (f[1] >= 8 && f[2] >= 8) { print f[5] + int(f[1] / 2), f[6] + int(f[2] / 2); found = 1; exit }
+    }
+    END { exit !found }'
+}
+icon_docked() { icon_xy >/dev/null; }
+splash_up() { [ -n "$(xdotool search --onlyvisible --name '^Vimo Pinlet$' 2>/dev/null)" ]; }
+rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null; }
+alive() {
+  local s
+  s=$(ps -o stat= -p "$1" 2>/dev/null) && [ -n "$s" ] && [ "${s:0:1}" != Z ]
+}
+# wait_until SECONDS command...: polls every 5 ms.
+wait_until() {
+  local limit=$(( $(us) + $1 * 1000000 ))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    [ "$(us)" -lt $limit ] || return 1
+    sleep 0.005
+  done
+}
+
+# ---- one measurement: a fresh desktop, the program with N stored notes
+# measure PROGRAM N HOW WM: HOW is term (SIGTERM) or own (the program's own way
+# out); WM is openbox or none (the program's own cost, without a window manager's).
+# Prints key=value lines: icon_ms splash_ms mapped_ms after_splash_ms mapped rss_kb end_ms status store_bytes
+measure() {
+  local prog=$1 n=$2 how=$3 wm=$4
+  local cfg=$work/run-$prog-$n-$how-$wm
+  rm -rf "$cfg"
+  mkdir -p "$cfg/config" "$cfg/home" "$cfg/runtime"
+  chmod 700 "$cfg/runtime"
+  "seed_$prog" "$cfg/config" "$n"
+  (
+    export HOME=$cfg/home XDG_CONFIG_HOME=$cfg/config XDG_RUNTIME_DIR=$cfg/runtime
+    local opts=()
+    [ "$wm" = none ] && opts+=(--no-wm)
+    desktop_start "${opts[@]}" >/dev/null 2>&1 || { echo "error=desktop"; exit 1; }
+    local class name=
+    if [ "$prog" = pinlet ]; then class=vimo-pinlet name=Pinlet; else class=xpad; fi
+    local start pid t
+    start=$(us)
+    if [ "$prog" = pinlet ]; then
+      "$pinlet" >>"$cfg/program.log" 2>&1 &
+    else
+      xpad >>"$cfg/program.log" 2>&1 &
+    fi
+    pid=$!
+    wait_until 60 icon_docked && echo "icon_ms=$(ms_since "$start")"
+    local splash_seen=
+    if [ "$prog" = pinlet ]; then
+      "$xw" wait vimo-pinlet 1 10 "Vimo Pinlet" >/dev/null && splash_seen=$(us) &&
+        echo "splash_ms=$(( (splash_seen - start) / 1000 ))"
+    fi
+    if [ "$n" -gt 0 ]; then
+      "$xw" wait "$class" "$n" 300 $name >/dev/null
+      t=$(us)
+      echo "mapped_ms=$(( (t - start) / 1000 ))"
+      # The splash stands for the 500 ms timer; what follows is the load and the showing.
+      [ -n "$splash_seen" ] && echo "after_splash_ms=$(( (t - splash_seen) / 1000 - 500 ))"
+    fi
+    [ "$prog" = pinlet ] && "$xw" gone vimo-pinlet 30 "Vimo Pinlet" >/dev/null
+    echo "mapped=$("$xw" count "$class" $name)"
+    sleep 1.5  # settle: late paints, caches
+    echo "rss_kb=$(rss_kb "$pid")"
+    local end ix iy
+    end=$(us)
+    if [ "$how" = term ]; then
+      kill -TERM "$pid"
+    elif [ "$prog" = pinlet ]; then
+      # The tray menu's last item, "Exit".
+      read -r ix iy <<<"$(icon_xy)"
+      xdotool mousemove --sync "$ix" "$iy" click 3
+      sleep 0.8
+      xdotool key Up
+      sleep 0.2
+      end=$(us)
+      xdotool key Return
+    else
+      xpad --quit >/dev/null 2>&1 &
+    fi
+    local limit=$(( $(us) + 300 * 1000000 ))
+    while alive "$pid" && [ "$(us)" -lt $limit ]; do sleep 0.002; done
+    echo "end_ms=$(ms_since "$end")"
+    wait "$pid"
+    echo "status=$?"
+    [ "$prog" = pinlet ] && echo "store_bytes=$(stat -c %s "$cfg/config/vimo-pinlet/vimo.ini" 2>/dev/null)"
+    desktop_stop
+  )
+  rm -rf "$cfg"
+}
+
+get() { sed -n "s/^$1=//p" <<<"$2" | head -n 1; }
+median() { tr ' ' '\n' | grep . | sort -n | awk '{a[NR] = $1} END {if (NR) print a[int((NR + 1) / 2)]; else print "-"}'; }
+
+xw=$work/x11_windows
+c++ -O2 -std=c++20 "$here/x11_windows.cpp" -lxcb -o "$xw" ||
+  { echo "desktop_bench: cannot build x11_windows (libxcb1-dev: scripts/install-deps.sh e2e)" >&2; exit 77; }
+
+declare -A R
+programs=${BENCH_PROGRAMS:-pinlet xpad}
+for prog in $programs; do
+  log "$prog: start to icon, $runs runs (after one that warms the caches)"
+  measure "$prog" 0 term openbox >/dev/null
+  icons=()
+  for ((r = 0; r < runs; r++)); do
+    out=$(measure "$prog" 0 term openbox)
+    icons+=("$(get icon_ms "$out")")
+    if [ $r = 0 ]; then R[$prog,rss,0]=$(get rss_kb "$out"); R[$prog,mapped,0]=$(get mapped "$out"); fi
+  done
+  R[$prog,icon]=$(echo "${icons[*]}" | median)
+  R[$prog,icons]=$(echo "${icons[*]}" | tr ' ' ',')
+  for n in $sizes; do
+    [ "$n" = 0 ] && continue
+    log "$prog: $n notes, openbox, SIGTERM"
+    out=$(measure "$prog" "$n" term openbox)
+    for k in mapped_ms after_splash_ms mapped rss_kb end_ms status store_bytes; do R[$prog,$k,$n]=$(get $k "$out"); done
+    if [ "$n" -ge 100 ]; then
+      log "$prog: $n notes, no window manager, own way out"
+      out=$(measure "$prog" "$n" own none)
+      for k in mapped_ms after_splash_ms mapped end_ms status; do R[$prog,$k,$n,none]=$(get $k "$out"); done
+    fi
+  done
+done
+
+v() { local x=${R[$1]:-}; echo "${x:--}"; }
+vs() { echo "$(v "$1") ($(v "$2"))"; }
+per_note() {  # (memory with 100 notes - memory with none) / 100, kB
+  local a=${R[$1,rss,0]:-} b=${R[$1,rss_kb,100]:-}
+  if [ -n "$a" ] && [ -n "$b" ]; then echo $(( (b - a) / 100 )); else echo -; fi
+}
+row() { printf '%-52s %18s %18s\n' "$@"; }
+
+printf '\nDesktop bench, %s: Xvfb 1024x768, trayer, %s cores; %s\n' "$(date -I)" "$(nproc)" "$(xpad --version 2>/dev/null | head -n 1)"
+row "measure" "Vimo Pinlet" "xpad"
+row "start to icon docked, ms (median of $runs)" "$(v pinlet,icon)" "$(v xpad,icon)"
+row "  the runs" "$(v pinlet,icons)" "$(v xpad,icons)"
+row "resident memory, 0 notes open, kB" "$(v pinlet,rss,0)" "$(v xpad,rss,0)"
+for n in $sizes; do
+  [ "$n" = 0 ] && continue
+  row "resident memory, $n notes open, kB" "$(v pinlet,rss_kb,$n)" "$(v xpad,rss_kb,$n)"
+done
+row "memory per note (0 to 100 open), kB" "$(per_note pinlet)" "$(per_note xpad)"
+for n in $sizes; do
+  [ "$n" = 0 ] && continue
+  row "start, $n stored notes, until all mapped, ms" "$(v pinlet,mapped_ms,$n)" "$(v xpad,mapped_ms,$n)"
+  row "  beyond the splash's 500 ms" "$(v pinlet,after_splash_ms,$n)" "-"
+  if [ "$n" -ge 100 ]; then
+    row "  the same without a window manager, ms" "$(v pinlet,mapped_ms,$n,none)" "$(v xpad,mapped_ms,$n,none)"
+    row "    beyond the splash's 500 ms" "$(v pinlet,after_splash_ms,$n,none)" "-"
+  fi
+  row "  notes mapped (of $n)" "$(v pinlet,mapped,$n)" "$(v xpad,mapped,$n)"
+done
+for n in $sizes; do
+  [ "$n" -ge 100 ] || continue
+  row "SIGTERM to end, $n notes, openbox, ms (status)" "$(vs pinlet,end_ms,$n pinlet,status,$n)" "$(vs xpad,end_ms,$n xpad,status,$n)"
+  row "Exit / xpad --quit to end, $n notes, no WM, ms" "$(vs pinlet,end_ms,$n,none pinlet,status,$n,none)" "$(vs xpad,end_ms,$n,none xpad,status,$n,none)"
+  row "  store written at the end, bytes" "$(v pinlet,store_bytes,$n)" "-"
+done
+echo "xpad has no D-Bus session here, so it docks through the XEmbed tray as Vimo Pinlet does;"
+echo "it keeps its notes on disk as they change, so its end writes nothing."
