@@ -108,7 +108,12 @@ void EventLoop::Run() {
     if (converted) ConvertFiberToThread();
   }
   // An abandoned loop fiber keeps its stack: the system may still refer to the
-  // message it was handling until the process ends.
+  // message it was handling until the process ends. The quit meant for it
+  // would stop every later loop before its timers.
+  if (abandoned_) {
+    MSG quit;
+    PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+  }
   loopFiber_ = nullptr;
   mainFiber_ = nullptr;
   running_ = false;
@@ -117,7 +122,13 @@ void EventLoop::Run() {
 
 void EventLoop::Quit() {
   quit_ = true;
-  PostQuitMessage(0);
+  if (running_) {
+    PostQuitMessage(0);
+  } else {
+    // No loop to end, and a quit left behind would end the next one at once;
+    // a modal loop waiting for a message wakes and sees the application end.
+    PostThreadMessageA(GetCurrentThreadId(), WM_NULL, 0, 0);
+  }
 }
 
 void EventLoop::ProcessMessages() {

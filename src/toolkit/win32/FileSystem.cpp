@@ -8,9 +8,6 @@
 #include "store/FileSystem.h"
 #include "toolkit/win32/Win32.h"
 
-// The API's macro would rename the store's function of that name.
-#undef ReplaceFile
-
 // RtlGenRandom: in every Windows since XP.
 extern "C" BOOLEAN NTAPI SystemFunction036(PVOID buffer, ULONG length);
 

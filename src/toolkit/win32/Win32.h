@@ -7,13 +7,18 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+// The toolkit's own names first: windows.h defines macros of the same names.
+#include "toolkit/Types.h"
+
 #include <windows.h>
 
 #include <cstdint>
 
-// The toolkit has a function of this name (tk::SendMessage); the API's macro
-// would rename it. The API's own is called as SendMessageA.
+// The toolkit and the store have functions of these names (tk::SendMessage,
+// store::fs::ReplaceFile); the API's macros would rename them. The API's own
+// are called by their A names.
 #undef SendMessage
+#undef ReplaceFile
 
 // The API's special window handles are casts to its HWND; inside namespace tk
 // that name is the toolkit's own, so they are taken here, outside it.

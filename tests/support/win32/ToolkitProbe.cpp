@@ -3,8 +3,6 @@
 #include "support/ToolkitProbe.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <thread>
@@ -22,13 +20,13 @@ namespace {
 
 void Pump() { tk::win32::TheLoop().ProcessMessages(); }
 
-// Until the input sent so far has been taken from the queue and handled.
+// Until the input sent so far has been taken from the queue and handled (at
+// most two seconds: input for a window that went away may stay).
 void PumpInput() {
   const DWORD start = GetTickCount();
   do {
     Pump();
     Sleep(1);
-    if (getenv("PROBE_DEBUG")) fprintf(stderr, "queue %08lx\n", (unsigned long)GetQueueStatus(QS_ALLINPUT));
   } while (((GetQueueStatus(QS_INPUT) & 0xFFFF0000u) != 0 && GetTickCount() - start < 2000) || GetTickCount() - start < 30);
   Pump();
 }

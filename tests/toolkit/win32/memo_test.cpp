@@ -1,0 +1,115 @@
+// The editor on the EDIT control: its lines are the control's own displayed
+// lines, it has no frame, scroll bars or length limit, Tab moves the focus on,
+// and only the control's own context menu ever opens.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "NativeWindows.h"
+#include "support/FakePopupPresenter.h"
+#include "support/ToolkitProbe.h"
+#include "toolkit/Forms.h"
+#include "toolkit/Menus.h"
+
+namespace {
+
+using win32test::ExStyle;
+using win32test::Hwnd;
+using win32test::Style;
+
+// The lines as EM_GETLINECOUNT and EM_GETLINE give them, every one.
+std::vector<std::string> EditLines(const tk::TMemo& memo) {
+  std::vector<std::string> out;
+  const int count = static_cast<int>(SendMessageA(Hwnd(memo), EM_GETLINECOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char buffer[512] = {};
+    *reinterpret_cast<WORD*>(buffer) = sizeof buffer - 1;
+    const LRESULT n = SendMessageA(Hwnd(memo), EM_GETLINE, i, reinterpret_cast<LPARAM>(buffer));
+    out.emplace_back(buffer, static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+std::vector<std::string> Lines(const tk::TMemo& memo) {
+  std::vector<std::string> out;
+  for (int i = 0; i < memo.Lines().Count(); ++i) out.push_back(memo.Lines().Get(i));
+  return out;
+}
+
+struct MemoOnAForm : ::testing::Test {
+  tk::TForm form{nullptr};
+  tk::TMemo* memo = new tk::TMemo(&form, &form);
+  MemoOnAForm() {
+    form.SetBounds(40, 40, 160, 140);
+    memo->SetBounds(0, 0, 120, 120);
+  }
+};
+
+TEST_F(MemoOnAForm, LinesAreTheControlsDisplayedLinesWithoutTheEmptyLastOne) {
+  memo->Lines().Add("a paragraph long enough for the control to wrap it more than once");
+  memo->Lines().Add("");
+  memo->Lines().Add("end");
+  const std::vector<std::string> edit = EditLines(*memo);
+  // The control counts the empty line after the final line break; the lines do not.
+  ASSERT_GE(edit.size(), 5u);
+  EXPECT_EQ(edit.back(), "");
+  EXPECT_EQ(Lines(*memo), std::vector<std::string>(edit.begin(), edit.end() - 1));
+  // A wrapped line keeps the blank where the control broke it.
+  EXPECT_EQ(Lines(*memo)[0].back(), ' ');
+  EXPECT_EQ(memo->Text().substr(memo->Text().size() - 5), "end\r\n");
+}
+
+TEST_F(MemoOnAForm, WrapsWordsWithoutFrameScrollBarsOrLengthLimit) {
+  EXPECT_TRUE(Style(*memo) & ES_MULTILINE);
+  EXPECT_FALSE(Style(*memo) & (WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL | WS_BORDER));
+  EXPECT_FALSE(ExStyle(*memo) & WS_EX_CLIENTEDGE);
+  // Far beyond the control's default limit of 30000 characters.
+  const std::string line(990, 'x');
+  for (int i = 0; i < 40; ++i) memo->Lines().Add(line);
+  EXPECT_EQ(memo->Text().size(), 40u * (line.size() + 2));
+}
+
+TEST_F(MemoOnAForm, TabMovesTheFocusOnAndTypesNoTab) {
+  auto* next = new tk::TButton(&form, &form);
+  next->SetBounds(0, 120, 75, 20);
+  form.SetActiveControl(memo);
+  form.Show();
+  ASSERT_TRUE(probe::ProcessUntil([&] { return memo->Focused(); }));
+  probe::Type(*memo, "ab");
+  probe::PressKey(*memo, probe::Key::Tab);
+  EXPECT_TRUE(next->Focused());
+  EXPECT_EQ(memo->Text(), "ab");
+}
+
+TEST_F(MemoOnAForm, TheContextMenuIsTheControlsOwnAndNeverTheEditors) {
+  fakes::FakePopupPresenter presenter;
+  win32test::PresenterSwap swap(presenter);
+  form.Show();
+  probe::ProcessEvents(10);
+  // From the keyboard (Shift+F10, the menu key) the position is the pointer's.
+  SetCursorPos(70, 80);
+  tk::TPopupMenu menu(nullptr);
+  memo->SetPopupMenu(&menu);
+  SendMessageA(Hwnd(*memo), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Hwnd(*memo)), -1);
+  ASSERT_EQ(presenter.shown.size(), 1u);
+  EXPECT_EQ(presenter.shown[0].menu, &menu);
+  EXPECT_EQ(presenter.shown[0].at.X, 70);
+  EXPECT_EQ(presenter.shown[0].at.Y, 80);
+
+  // Without a menu of its own, no menu opens at all (the system's editor
+  // menu would run a loop of its own until closed).
+  memo->SetPopupMenu(nullptr);
+  bool systemMenuOpened = false;
+  probe::Later(100, [&] {
+    ::HWND menuWindow = FindWindowA("#32768", nullptr);
+    systemMenuOpened = menuWindow && IsWindowVisible(menuWindow);
+    EndMenu();
+  });
+  probe::RightClick(*memo, 10, 10);
+  probe::ProcessEvents(150);
+  EXPECT_FALSE(systemMenuOpened);
+  EXPECT_EQ(presenter.shown.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# The Windows program under Wine, end to end: tests/toolkit/win32/program_e2e.sh <vimo-pinlet.exe> <wine-prefix.sh>
+# On the pass's display (DISPLAY) with trayer as the notification area and a
+# prefix of its own: the icon appears; a left click makes a note at 31, 31;
+# typed text arrives; "Exit" in the tray menu ends the program with status 0
+# and vimo.ini in the prefix's Windows directory holds the note and the
+# options; a second start shows the note again, and the end of the session
+# saves as "Exit" does. Everything it starts it ends by PID; the Wine server
+# only for its own prefix.
+set -euo pipefail
+program=${1:?program}
+make_prefix=${2:?wine-prefix.sh}
+: "${DISPLAY:?the test needs a display}"
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/vimo-e2e-win32.XXXXXX")
+export WINEPREFIX="$scratch/prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C
+trayer_pid="" program_pid=""
+cleanup() {
+  local status=$?
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$trayer_pid" ] && kill "$trayer_pid" 2>/dev/null || true
+  [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null || true
+  if [ "$status" -ne 0 ] && command -v import >/dev/null; then
+    import -window root "$scratch/failed.png" 2>/dev/null && echo "screen: $scratch/failed.png" >&2
+    trap - EXIT
+    exit "$status"
+  fi
+  rm -rf "$scratch"
+  exit "$status"
+}
+trap cleanup EXIT INT TERM
+
+fail() { echo "program_e2e: $*" >&2; exit 1; }
+# Waits up to $1 tenths of a second for the command after it to succeed.
+until_true() {
+  local tenths=$1; shift
+  for _ in $(seq "$tenths"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+
+"$make_prefix" "$WINEPREFIX"
+store="$WINEPREFIX/drive_c/windows/vimo.ini"
+[ ! -e "$store" ] || fail "a fresh prefix has a store already"
+
+trayer --edge top --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 &
+trayer_pid=$!
+panel() { xdotool search --name '^panel$' | head -1; }
+until_true 50 panel || fail "trayer did not come up"
+
+# The icon inside trayer: its centre, in screen coordinates.
+icon_centre() {
+  local id line
+  id=$(panel) || return 1
+  line=$(xwininfo -tree -id "$id" | grep -m1 '"explorer.exe"') || return 1
+  # "0x..: ("explorer.exe" "explorer.exe")  20x22+0+0  +1003+1"
+  echo "$line" | sed -E 's/.* ([0-9]+)x([0-9]+)\+-?[0-9]+\+-?[0-9]+ +\+(-?[0-9]+)\+(-?[0-9]+).*/\3 \4 \1 \2/' |
+    awk '{ printf "%d %d\n", $1 + $3 / 2, $2 + $4 / 2 }'
+}
+note_geometry() {
+  xwininfo -root -tree | grep '"Pinlet": ("vimo-pinlet.exe"' | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | head -1
+}
+start_program() {
+  wine "$program" >"$scratch/program.log" 2>&1 &
+  program_pid=$!
+  until_true 100 icon_centre || fail "the icon did not appear in trayer"
+  read -r icon_x icon_y < <(icon_centre)
+  sleep 1  # the splash and the load of the stored notes
+}
+# Right click on the icon, then "Exit", the menu's last item.
+exit_from_menu() {
+  xdotool mousemove "$icon_x" "$icon_y" click 3
+  sleep 0.5
+  xdotool key Up
+  sleep 0.1
+  xdotool key Return
+}
+wait_end() {
+  local pid=$program_pid status=0
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "the program did not end"
+  wait "$pid" || status=$?
+  program_pid=""
+  [ "$status" -eq 0 ] || fail "the program ended with status $status"
+}
+store_text() { tr -d '\r' <"$store"; }
+expect_store() {
+  local want=$1
+  diff <(store_text) <(printf '%s\n' "$want") >&2 || fail "the store differs from what was expected"
+}
+
+echo "program_e2e: first run"
+start_program
+xdotool mousemove "$icon_x" "$icon_y" click 1
+until_true 50 note_geometry || fail "a left click made no note"
+[ "$(note_geometry)" = "122x92+31+31" ] || fail "the note stands at $(note_geometry), not 122x92+31+31"
+# Keys go to the window under the pointer: there is no window manager.
+xdotool mousemove 60 80
+sleep 0.2
+xdotool type --delay 30 "e2e note"
+sleep 0.3
+exit_from_menu
+wait_end
+expect_store "[boot]
+file=1
+[1]
+line=1
+0=e2e note
+height=92
+width=122
+top=31
+left=31
+[Screen]
+Visible=1
+OnStart=1
+OnTop=1
+ShowAllWhenAdd=1"
+
+echo "program_e2e: second run, ended with the session"
+start_program
+until_true 50 note_geometry || fail "the stored note was not shown again"
+[ "$(note_geometry)" = "122x92+31+31" ] || fail "the stored note stands at $(note_geometry)"
+xdotool mousemove 60 80
+sleep 0.2
+xdotool key ctrl+End
+xdotool type --delay 30 " again"
+sleep 0.3
+# Wine's end of the session: every window is asked, then told.
+wine wineboot --end-session >/dev/null 2>&1
+wait_end
+store_text | grep -qx "0=e2e note again" || { store_text >&2; fail "the session's end did not save the note"; }
+store_text | grep -qx "file=1" || fail "the count is not 1"
+echo "program_e2e: passed"
