@@ -166,6 +166,12 @@ void TPinlet::Visualizza(notes::INote* note) { notes::Visualizza(note, FOnTop, F
 
 bool TPinlet::TuttiVisibili() const { return notes::TuttiVisibili(FHead); }
 
+void TPinlet::VisualizzaLiveNotes() {
+  notes::WalkOldestFirst(FHead, [this](notes::PNoteLink link) {
+    if (!notes::IsTombstone(*link->Note)) Visualizza(link->Note);
+  });
+}
+
 void TPinlet::ShowMessage(const std::string& text) { tk::Application->ShowMessage(text); }
 
 void TPinlet::TrayIcon1MouseDown(tk::TObject* Sender, tk::TMouseButton Button, tk::TShiftState,
@@ -187,9 +193,7 @@ void TPinlet::New1Click(tk::TObject* Sender) { TrayIcon1MouseDown(Sender, tk::mb
 
 void TPinlet::OpenAll1Click(tk::TObject*) {
   FShowNotes = true;
-  notes::WalkOldestFirst(FHead, [this](notes::PNoteLink link) {
-    if (!notes::IsTombstone(*link->Note)) Visualizza(link->Note);
-  });
+  VisualizzaLiveNotes();
 }
 
 void TPinlet::CloseAll1Click(tk::TObject*) {
@@ -209,9 +213,7 @@ void TPinlet::About1Click(tk::TObject*) {
 void TPinlet::Alwaysontop1Click(tk::TObject*) {
   FOnTop = !FOnTop;
   Alwaysontop1->SetChecked(FOnTop);
-  notes::WalkOldestFirst(FHead, [this](notes::PNoteLink link) {
-    if (!notes::IsTombstone(*link->Note)) Visualizza(link->Note);
-  });
+  VisualizzaLiveNotes();
 }
 
 void TPinlet::ShowonStartUp1Click(tk::TObject*) {

@@ -82,6 +82,8 @@ class TPinlet : public tk::TForm, public store::IStoreHost {
 
  private:
   notes::INote* MakeNote();
+  // The display rules on every live note, oldest first.
+  void VisualizzaLiveNotes();
   void FreeNotes();
 
   std::int32_t FNextLeft = 21;
