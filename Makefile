@@ -26,8 +26,8 @@ build: $(BUILD)/CMakeCache.txt
 build-asan: $(ASAN)/CMakeCache.txt
 	cmake --build $(ASAN) -j $(JOBS)
 
-run: deps
-	@$(MAKE) --no-print-directory build
+run: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target vimo-pinlet
 	@scripts/run.sh $(BUILD)/src/app/vimo-pinlet
 
 # Quick loop while developing: the suites that need no desktop.
