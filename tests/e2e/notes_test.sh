@@ -59,6 +59,15 @@ e2e_check "\"Show All\" maps the notes again" e2e_wait_windows Pinlet 2 3
 e2e_equal "the notes keep their places" "$(printf '31 31 122 92\n41 41 122 92')" "$(e2e_note_geometries)"
 e2e_shot shown-all
 
+# The submenu, for the screenshot: its items and their check marks.
+e2e_menu Down Down Down Down Down Right
+e2e_check "\"Options\" opens a submenu" e2e_wait_menus 2 2
+e2e_shot options-submenu
+xdotool key Escape
+sleep 0.1
+xdotool key Escape
+e2e_check "Escape twice closes both menus" e2e_wait_menus 0 2
+
 e2e_menu Down Down Down Down Down Right Return  # Options > Always on top
 sleep 0.3
 e2e_check "\"Always on top\" off: no note is above" e2e_all_notes_state _NET_WM_STATE_ABOVE no
