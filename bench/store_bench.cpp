@@ -3,12 +3,13 @@
 // The files go to $VIMO_BENCH_DIR, else $TMPDIR, else /var/tmp: put them on a
 // real disk, since a RAM file system makes every fsync free.
 //
-//   build/release/bench/store_bench
+//   build/release/bench/store_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -85,37 +86,70 @@ void BM_FullLoad(benchmark::State& state) {
   SetPerNote(state, notes);
 }
 
+std::string StoreBytes() {
+  std::string bytes;
+  FILE* in = std::fopen(store::StorePath().c_str(), "rb");
+  char buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
+  std::fclose(in);
+  return bytes;
+}
+
 // The floor: the same bytes written to one file and synced, nothing else.
+void PlainWriteAndFsync(const std::string& path, const std::string& bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) std::abort();
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) std::abort();
+  ::close(fd);
+}
+
 void BM_PlainWriteAndFsync(benchmark::State& state) {
   const int notes = static_cast<int>(state.range(0));
   UseStoreFor(notes);
   store::SaveAll(*MakeNotes(notes));
-  std::string bytes;
-  {
-    FILE* in = std::fopen(store::StorePath().c_str(), "rb");
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
-    std::fclose(in);
-  }
+  const std::string bytes = StoreBytes();
   const std::string path = BenchFolder() + "/plain-" + std::to_string(notes);
-  for (auto _ : state) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (n <= 0) std::abort();
-      done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) std::abort();
-    ::close(fd);
-  }
+  for (auto _ : state) PlainWriteAndFsync(path, bytes);
   SetPerNote(state, notes);
+}
+
+// A full save and the plain write of its bytes, one after the other in every
+// iteration, so that both meet the same load on the machine; the counter
+// save_over_plain is the ratio of their total times.
+void BM_SaveOverPlain(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const int notes = static_cast<int>(state.range(0));
+  UseStoreFor(notes);
+  auto host = MakeNotes(notes);
+  store::SaveAll(*host);
+  const std::string bytes = StoreBytes();
+  const std::string path = BenchFolder() + "/plain-" + std::to_string(notes);
+  double save = 0, plain = 0;
+  for (auto _ : state) {
+    const auto a = Clock::now();
+    store::SaveAll(*host);
+    const auto b = Clock::now();
+    PlainWriteAndFsync(path, bytes);
+    const auto c = Clock::now();
+    save += std::chrono::duration<double>(b - a).count();
+    plain += std::chrono::duration<double>(c - b).count();
+    state.SetIterationTime(std::chrono::duration<double>(c - a).count());
+  }
+  state.counters["save_ms"] = 1e3 * save / static_cast<double>(state.iterations());
+  state.counters["plain_ms"] = 1e3 * plain / static_cast<double>(state.iterations());
+  state.counters["save_over_plain"] = save / plain;
 }
 
 BENCHMARK(BM_FullSave)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullLoad)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteAndFsync)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveOverPlain)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

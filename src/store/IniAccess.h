@@ -14,7 +14,7 @@ namespace store {
 inline constexpr std::size_t kMaxValueLength = 1023;
 
 struct TKeyValue {
-  std::string key;
+  std::string_view key;  // the caller keeps its text while the pair is used
   std::string value;
 };
 

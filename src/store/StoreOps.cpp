@@ -1,7 +1,10 @@
 #include "store/StoreOps.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "notes/NoteLink.h"
 #include "notes/Tombstone.h"
@@ -57,11 +60,26 @@ void SaveNoteTo(IIniAccess& ini, const notes::INote& note) {
   // The count goes up before the note's keys are written.
   const long long number = static_cast<long long>(ReadCount(ini)) + 1;
   ini.WriteInteger(kBoot, kCount, number);
-  const int lines = note.LineCount();
+  const int lines = std::max(note.LineCount(), 0);
+  // The line keys' names, "0" to lines - 1, side by side in one text.
+  std::string names;
+  names.reserve(static_cast<std::size_t>(lines) * 6);
+  std::vector<std::size_t> ends;
+  ends.reserve(static_cast<std::size_t>(lines));
+  for (int i = 0; i < lines; ++i) {
+    char digits[16];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, i);
+    (void)error;  // an int always fits
+    names.append(digits, end);
+    ends.push_back(names.size());
+  }
   std::vector<TKeyValue> keys;
-  keys.reserve(static_cast<std::size_t>(lines > 0 ? lines : 0) + 5);
-  keys.push_back({"line", IntegerText(lines)});
-  for (int i = 0; i < lines; ++i) keys.push_back({IntegerText(i), note.Line(i)});
+  keys.reserve(static_cast<std::size_t>(lines) + 5);
+  keys.push_back({"line", IntegerText(note.LineCount())});
+  for (int i = 0; i < lines; ++i) {
+    const std::size_t begin = i == 0 ? 0 : ends[static_cast<std::size_t>(i) - 1];
+    keys.push_back({std::string_view(names).substr(begin, ends[static_cast<std::size_t>(i)] - begin), note.Line(i)});
+  }
   keys.push_back({"height", IntegerText(note.Height())});
   keys.push_back({"width", IntegerText(note.Width())});
   keys.push_back({"top", IntegerText(note.Top())});

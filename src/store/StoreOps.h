@@ -18,9 +18,14 @@ TIniFile OpenStore();
 void ReadOptions(IStoreHost& host);
 // "Visible", "OnStart", "OnTop", "ShowAllWhenAdd", in one replacement of the file.
 void WriteOptions(const IStoreHost& host);
-// Makes a note for every stored note, oldest first, through host.NewPost().
-// False when a note could not be added ("errore in carica" was shown for it,
-// and its section stays in the file unread).
+// Makes a note for every stored note, oldest first, through host.NewPost(),
+// fills it and applies the display rules. Sections "1" up to the count are
+// read, but none beyond the last one present, and in a note no line beyond
+// its last line key present; missing ones between read as defaults. No store
+// makes more notes and lines together than it has lines.
+// False when not every stored note reached the register: the register gave
+// no new note ("errore in carica" was shown and that section was passed
+// over), or the file ran out of lines for what it claimed.
 bool LoadAll(IStoreHost& host);
 // Stores a live note under the next section number, in one replacement of the file.
 void SaveNote(const notes::INote& note);

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string_view> keys = together.KeyNames(section);
     std::vector<store::TKeyValue> pairs;
     for (std::size_t i = 0; i < keys.size() && i < 40; ++i)
-      pairs.push_back({std::string(keys[(i + size) % keys.size()]), input.substr(i, 7)});
+      pairs.push_back({keys[(i + size) % keys.size()], input.substr(i, 7)});
     const auto sameName = [](std::string_view a, std::string_view b) {
       if (a.size() != b.size()) return false;
       for (std::size_t i = 0; i < a.size(); ++i)
