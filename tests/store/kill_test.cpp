@@ -25,7 +25,9 @@ namespace {
 
 constexpr int kNotes = 1000;
 constexpr int kLines = 20;
-constexpr int kRuns = 250;
+constexpr int kMinRuns = 250;
+constexpr int kMinKilled = 220;  // kills while the save still ran
+constexpr int kMaxRuns = 600;
 
 void AddNotes(FakeStoreHost& host, const std::string& tag) {
   for (int n = 0; n < kNotes; ++n) {
@@ -105,10 +107,13 @@ TEST(KilledSave, LeavesThePreviousOrTheNewStoreAtEveryMoment) {
 
   int killed = 0, finished = 0, leftOld = 0, leftNew = 0, withTemp = 0, beforeTemp = 0, afterRename = 0;
   double firstMoment = 1e9, lastMoment = 0;
-  for (int run = 0; run < kRuns; ++run) {
+  int runs = 0;
+  for (; runs < kMinRuns || (killed < kMinKilled && runs < kMaxRuns); ++runs) {
+    const int run = runs;
     Restore(dir, before);
-    // Moments spread evenly from the start of the save to its end.
-    const double delay = saveTime * run / kRuns;
+    // Moments spread evenly over the whole save, however many runs it takes.
+    const double fraction = run * 0.6180339887498949 - static_cast<long long>(run * 0.6180339887498949);
+    const double delay = saveTime * fraction;
     const double start = Now();
     pid_t pid = StartSave(next);
     SleepUntil(start + delay);
@@ -156,9 +161,9 @@ TEST(KilledSave, LeavesThePreviousOrTheNewStoreAtEveryMoment) {
       "%d runs; a whole save takes %.1f ms; %d killed between %.2f and %.2f ms into the save, %d finished first\n"
       "killed before the new file was begun: %d; while it was written: %d; after it replaced the store: %d\n"
       "left the previous store: %d; the new one: %d\n",
-      kRuns, saveTime * 1e3, killed, firstMoment * 1e3, lastMoment * 1e3, finished, beforeTemp, withTemp,
+      runs, saveTime * 1e3, killed, firstMoment * 1e3, lastMoment * 1e3, finished, beforeTemp, withTemp,
       afterRename, leftOld, leftNew);
-  EXPECT_GE(killed, 200);
+  EXPECT_GE(killed, kMinKilled);
   EXPECT_GT(beforeTemp, 0);
   EXPECT_GT(withTemp, 0);
 }
