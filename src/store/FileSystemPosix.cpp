@@ -1,5 +1,6 @@
 // The store's file operations on POSIX systems.
 #ifndef _WIN32
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,9 @@ namespace {
 constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
 constexpr int kMaxLinkHops = 40;
 constexpr int kMaxNameTries = 16;
+// A temporary file this old is left from a save that was killed: a save
+// names its file only for the moment before the rename.
+constexpr std::time_t kOrphanSeconds = 10 * 60;
 
 // Closes on every path out.
 class Fd {
@@ -101,6 +106,84 @@ bool RandomSuffix(std::string& out) {
   return true;
 }
 
+std::string TempName(const std::string& name) {
+  std::string suffix;
+  if (!RandomSuffix(suffix)) return {};
+  return "." + name + "." + suffix + ".tmp";
+}
+
+// A name nobody can guess, made exclusively, so nothing planted in the folder
+// can be written through.
+bool CreateNamed(int dir, const std::string& name, Fd& file, std::string& temp) {
+  for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
+    temp = TempName(name);
+    if (temp.empty()) return false;
+    int fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (fd >= 0) {
+      file.Reset(fd);
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  temp.clear();
+  return false;
+}
+
+// A file of the folder that has no name yet; -1 where the file system or the
+// system cannot make one, or could not name it later (no /proc).
+int OpenUnnamed(int dir) {
+#ifdef O_TMPFILE
+  if (::access("/proc/self/fd", X_OK) != 0) return -1;
+  return ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+#else
+  (void)dir;
+  return -1;
+#endif
+}
+
+// Links the complete unnamed file under a fresh name nobody can guess; the
+// link fails rather than replace anything already there.
+bool GiveName(int dir, int fd, const std::string& name, std::string& temp) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
+    temp = TempName(name);
+    if (temp.empty()) return false;
+    if (::linkat(AT_FDCWD, self.c_str(), dir, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) break;
+  }
+  temp.clear();
+  return false;
+}
+
+// True for the names TempName makes for `name`.
+bool IsTempName(const std::string& entry, const std::string& name) {
+  const std::string prefix = "." + name + ".";
+  if (entry.size() != prefix.size() + 16 + 4 || entry.compare(0, prefix.size(), prefix) != 0) return false;
+  if (entry.compare(entry.size() - 4, 4, ".tmp") != 0) return false;
+  for (std::size_t i = prefix.size(); i < prefix.size() + 16; ++i)
+    if (!((entry[i] >= '0' && entry[i] <= '9') || (entry[i] >= 'a' && entry[i] <= 'f'))) return false;
+  return true;
+}
+
+// Removes what saves killed long ago left in the folder.
+void RemoveOrphans(int dir, const std::string& name) {
+  int listed = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return;
+  DIR* entries = ::fdopendir(listed);
+  if (!entries) {
+    ::close(listed);
+    return;
+  }
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(entries)) {
+    if (!IsTempName(entry->d_name, name)) continue;
+    struct stat st {};
+    if (::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (st.st_uid == ::geteuid() && now - st.st_mtime > kOrphanSeconds) ::unlinkat(dir, entry->d_name, 0);
+  }
+  ::closedir(entries);
+}
+
 bool WriteAll(int fd, std::string_view content) {
   while (!content.empty()) {
     ssize_t n = ::write(fd, content.data(), content.size());
@@ -123,19 +206,24 @@ ReadResult ReadWholeFile(const std::string& path, std::string& content) {
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return ReadResult::Failed;
   if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) return ReadResult::Failed;
-  std::string data;
-  data.reserve(static_cast<std::size_t>(st.st_size));
-  char chunk[64 * 1024];
+  // Read straight into the text; the file may grow or shrink meanwhile.
+  std::string data(static_cast<std::size_t>(st.st_size) + 1, '\0');
+  std::size_t size = 0;
   for (;;) {
-    ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+    if (size == data.size()) {
+      if (data.size() > kMaxFileBytes) return ReadResult::Failed;
+      data.resize(data.size() * 2);
+    }
+    ssize_t n = ::read(fd.get(), data.data() + size, data.size() - size);
     if (n < 0) {
       if (errno == EINTR) continue;
       return ReadResult::Failed;
     }
     if (n == 0) break;
-    if (data.size() + static_cast<std::size_t>(n) > kMaxFileBytes) return ReadResult::Failed;
-    data.append(chunk, static_cast<std::size_t>(n));
+    size += static_cast<std::size_t>(n);
   }
+  if (size > kMaxFileBytes) return ReadResult::Failed;
+  data.resize(size);
   content = std::move(data);
   return ReadResult::Read;
 }
@@ -161,23 +249,13 @@ bool ReplaceFile(const std::string& path, const Content& content) {
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) return false;
 
-  // A name nobody can guess, made exclusively, so nothing planted in the
-  // folder can be written through.
+  // The new content goes into a file with no name while it is written, so a
+  // save killed half-way leaves nothing behind; it gets a name only when it
+  // is complete. Where the system cannot do that, it is made under its name.
   std::string temp;
-  Fd file;
-  for (int attempt = 0; attempt < kMaxNameTries && file.get() < 0; ++attempt) {
-    std::string suffix;
-    if (!RandomSuffix(suffix)) return false;
-    temp = "." + name + "." + suffix + ".tmp";
-    int fd = ::openat(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                      S_IRUSR | S_IWUSR);
-    if (fd >= 0) {
-      file.Reset(fd);
-    } else if (errno != EEXIST) {
-      return false;
-    }
-  }
-  if (file.get() < 0) return false;
+  Fd file(OpenUnnamed(dir.get()));
+  const bool unnamed = file.get() >= 0;
+  if (!unnamed && !CreateNamed(dir.get(), name, file, temp)) return false;
 
   bool ok = ::fchmod(file.get(), mode) == 0;  // exact, whatever the umask
   if (ok && exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
@@ -186,15 +264,17 @@ bool ReplaceFile(const std::string& path, const Content& content) {
   }
   ok = ok && content([&](std::string_view piece) { return WriteAll(file.get(), piece); });
   ok = ok && ::fsync(file.get()) == 0;
+  if (ok && unnamed) ok = GiveName(dir.get(), file.get(), name, temp);
   ok = file.Close() && ok;
   ok = ok && ::renameat(dir.get(), temp.c_str(), dir.get(), name.c_str()) == 0;
   if (!ok) {
-    ::unlinkat(dir.get(), temp.c_str(), 0);
+    if (!temp.empty()) ::unlinkat(dir.get(), temp.c_str(), 0);
     return false;
   }
   // The new file is in place; syncing the folder makes the rename itself
   // durable. Its failure cannot be undone and changes nothing visible.
   ::fsync(dir.get());
+  RemoveOrphans(dir.get(), name);
   return true;
 }
 

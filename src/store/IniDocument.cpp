@@ -9,11 +9,14 @@ namespace store {
 namespace {
 
 constexpr std::uint32_t kNone = UINT32_MAX;
-// What a line's `equals` holds when it has no key.
+// What a record's `equals` holds when it is no key line.
 constexpr std::uint32_t kNotKey = UINT32_MAX;
 constexpr std::uint32_t kHeader = UINT32_MAX - 1;
+constexpr std::uint32_t kBlock = UINT32_MAX - 2;
 // Set in a key line's `equals` when an earlier line of its section has the same key.
 constexpr std::uint32_t kShadowed = 1u << 31;
+// Positions fit below kShadowed with room to spare.
+constexpr std::size_t kMaxText = std::size_t{1} << 30;
 // A section of up to this many lines is searched line by line; a longer one
 // gets a table of its keys.
 constexpr std::uint32_t kScanLimit = 48;
@@ -44,6 +47,35 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s;
+}
+
+// Takes the next line off `rest`: up to a '\n', without it and without one
+// '\r' before it. `ended` tells whether it ended in "\r\n", as written.
+std::string_view NextLine(std::string_view& rest, bool& ended) {
+  const std::size_t end = rest.find('\n');
+  std::string_view line = rest.substr(0, end);
+  if (end == std::string_view::npos) {
+    rest = {};
+    ended = false;
+    return line;
+  }
+  rest.remove_prefix(end + 1);
+  ended = !line.empty() && line.back() == '\r';
+  if (ended) line.remove_suffix(1);
+  return line;
+}
+
+// A line whose first non-blank character is '[' opens a section when a ']'
+// follows before any '=': a ']' after an '=' belongs to a value, so no write,
+// which only changes what follows a key's '=', can turn a key line into a
+// section. Gives the section's name.
+bool IsHeader(std::string_view line, std::string_view& name) {
+  while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+  if (line.empty() || line.front() != '[') return false;
+  const std::size_t close = line.find(']');
+  if (close == std::string_view::npos || close > line.find('=')) return false;
+  name = Trim(line.substr(1, close - 1));
+  return true;
 }
 
 // Text written during the document's life; views into it stay valid.
@@ -142,16 +174,18 @@ class NameTable {
   std::size_t used_ = 0;
 };
 
-// One line of the file; the lines are chained in file order.
+// One line of the file, or a block of lines as they stand in the file (with
+// their line ends) that nothing has looked into; chained in file order.
 struct Line {
   const char* data;
   std::uint32_t size;
-  std::uint32_t equals;  // the first '=' of a key line (with kShadowed), or kNotKey or kHeader
+  std::uint32_t equals;  // the first '=' of a key line (with kShadowed), or kNotKey, kHeader or kBlock
   std::uint32_t next;
-  std::uint32_t hash;  // of the key's name, once its section was looked into
+  std::uint32_t hash;  // of a key's name once its section was looked into; for a block, 1 when
+                       // its line ends are not all "\r\n"
 
   std::string_view Text() const { return {data, size}; }
-  bool IsKey() const { return equals < kHeader; }
+  bool IsKey() const { return equals < kBlock; }
   bool Shadowed() const { return (equals & kShadowed) != 0; }
   std::uint32_t Equals() const { return equals & ~kShadowed; }
   std::string_view KeyName() const { return Trim(Text().substr(0, Equals())); }
@@ -161,7 +195,10 @@ struct Line {
 struct Section {
   std::string_view name;
   std::uint32_t header = kNone;   // its "[name]" line
-  std::uint32_t lastKey = kNone;  // a new key goes after this line: the last key, or the header
+  // Its lines as one block until something needs them one by one: a save that
+  // finds a note's keys unchanged never takes them apart.
+  std::uint32_t block = kNone;
+  std::uint32_t lastKey = kNone;  // once taken apart: a new key goes after this line, the last key or the header
   // Looking into a section the first time hashes its key names, so that
   // sections nobody reads cost nothing.
   bool prepared = false;
@@ -176,6 +213,7 @@ struct Section {
 
 struct TIniDocument::Impl {
   std::string source;
+  std::size_t lineCount = 0;  // of the file, and of the lines added
   Arena arena;
   std::vector<Line> lines;
   std::uint32_t first = kNone, last = kNone;
@@ -211,8 +249,32 @@ struct TIniDocument::Impl {
     });
   }
 
+  // Replaces a section's block by its lines.
+  void TakeApart(Section& s) {
+    if (s.block == kNone) return;
+    s.lastKey = s.header;
+    const std::uint32_t block = s.block;
+    s.block = kNone;
+    std::uint32_t previous = s.header;
+    const std::uint32_t after = lines[block].next;
+    std::string_view rest = lines[block].Text();
+    bool ended = false;
+    while (!rest.empty()) {
+      const std::string_view text = NextLine(rest, ended);
+      const std::size_t equals = text.find('=');
+      const std::uint32_t line =
+          NewLine(text, equals == std::string_view::npos ? kNotKey : static_cast<std::uint32_t>(equals));
+      lines[previous].next = line;
+      previous = line;
+      if (lines[line].IsKey()) s.lastKey = line;
+    }
+    lines[previous].next = after;
+    if (last == block) last = previous;
+  }
+
   void Prepare(Section& s) {
     if (s.prepared) return;
+    TakeApart(s);
     ForEachLine(s, [&](std::uint32_t i) {
       ++s.lineCount;
       if (lines[i].IsKey()) lines[i].hash = NameHash(lines[i].KeyName());
@@ -268,6 +330,7 @@ struct TIniDocument::Impl {
   void SetValue(std::uint32_t line, std::string_view value);
 
   std::uint32_t NewLine(std::string_view text, std::uint32_t equals) {
+    if (lines.size() >= kNone - 1) throw std::length_error("INI text too large");
     lines.push_back(Line{text.data(), static_cast<std::uint32_t>(text.size()), equals, kNone, 0});
     return static_cast<std::uint32_t>(lines.size() - 1);
   }
@@ -285,50 +348,52 @@ struct TIniDocument::Impl {
   }
 
   std::uint32_t AddSection(std::uint32_t header, std::string_view name) {
-    sections.push_back(Section{name, header, header, false, 0, {}, kNone});
+    sections.push_back(Section{name, header, kNone, header, false, 0, {}, kNone});
     const auto index = static_cast<std::uint32_t>(sections.size() - 1);
     sectionIndex.Insert(NameHash(name), name, index, SectionName());
     return index;
   }
 
-  void ParseLine(std::string_view text) {
-    std::string_view rest = text;
-    while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
-    if (!rest.empty() && rest.front() == '[') {
-      // A ']' after an '=' belongs to a value: no write, which only changes
-      // what follows a key's '=', can turn a key line into a section.
-      const std::size_t close = rest.find(']');
-      if (close != std::string_view::npos && close < rest.find('=')) {
-        std::uint32_t line = NewLine(text, kHeader);
-        Append(line);
-        AddSection(line, Trim(rest.substr(1, close - 1)));
-        return;
-      }
-    }
-    const std::size_t equals = text.find('=');
-    const bool isKey = equals != std::string_view::npos;
-    std::uint32_t line = NewLine(text, isKey ? static_cast<std::uint32_t>(equals) : kNotKey);
-    Append(line);
-    // Keys before the first section belong to none and are never read.
-    if (isKey && !sections.empty()) sections.back().lastKey = line;
+  // Lines that are no section header, gathered into one block.
+  struct OpenBlock {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    bool rewrite = false;  // a line end that is not "\r\n"
+  };
+  void CloseBlock(OpenBlock& open) {
+    if (open.begin == open.end) return;
+    const std::uint32_t block = NewLine({open.begin, static_cast<std::size_t>(open.end - open.begin)}, kBlock);
+    lines[block].hash = open.rewrite ? 1 : 0;
+    Append(block);
+    // Lines before the first section belong to none and are never read.
+    if (!sections.empty()) sections.back().block = block;
+    open = {};
   }
 
   void Parse() {
     // Positions are kept in 31 bits; the store never reads a file this large.
-    if (source.size() >= kShadowed) throw std::length_error("INI text too large");
-    std::string_view all = source;
-    lines.reserve(all.size() / 32 + 16);  // about one store line in 32 bytes
-    while (!all.empty()) {
-      std::size_t end = all.find('\n');
-      std::string_view line = all.substr(0, end);
-      if (end == std::string_view::npos) {
-        all = {};
-      } else {
-        all.remove_prefix(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (source.size() >= kMaxText) throw std::length_error("INI text too large");
+    std::string_view rest = source;
+    OpenBlock open;
+    bool ended = false;
+    while (!rest.empty()) {
+      const char* begin = rest.data();
+      const std::string_view line = NextLine(rest, ended);
+      const char* end = rest.empty() ? source.data() + source.size() : rest.data();
+      ++lineCount;
+      std::string_view name;
+      if (IsHeader(line, name)) {
+        CloseBlock(open);
+        const std::uint32_t header = NewLine(line, kHeader);
+        Append(header);
+        AddSection(header, name);
+        continue;
       }
-      ParseLine(line);
+      if (!open.begin) open.begin = begin;
+      open.end = end;
+      open.rewrite = open.rewrite || !ended;
     }
+    CloseBlock(open);
   }
 };
 
@@ -376,6 +441,23 @@ void TIniDocument::WriteStrings(std::string_view section, const std::vector<TKey
   Impl& d = *impl_;
   std::size_t done = 0;
   const std::uint32_t s = d.FindSection(section);
+  if (s != kNone && d.sections[s].block != kNone) {
+    // The same walk through the untouched block: when every key is there in
+    // order with its value, nothing changes and the block stays whole.
+    std::string_view rest = d.lines[d.sections[s].block].Text();
+    bool ended = false;
+    std::size_t same = 0;
+    while (same < pairs.size() && !rest.empty()) {
+      const std::string_view line = NextLine(rest, ended);
+      const std::size_t equals = line.find('=');
+      if (equals == std::string_view::npos) continue;
+      if (!SameName(Trim(line.substr(0, equals)), pairs[same].key) || line.substr(equals + 1) != pairs[same].value)
+        break;
+      ++same;
+    }
+    if (same == pairs.size()) return;
+    d.TakeApart(d.sections[s]);
+  }
   if (s != kNone) {
     // While the section's keys come in the order given, each is the first of
     // its name: the keys before it carry the other names given before it.
@@ -384,7 +466,8 @@ void TIniDocument::WriteStrings(std::string_view section, const std::vector<TKey
     for (; done < pairs.size(); ++done) {
       while (i != kNone && d.lines[i].equals == kNotKey) i = d.lines[i].next;
       if (i == kNone || d.lines[i].equals == kHeader || !SameName(d.lines[i].KeyName(), pairs[done].key)) break;
-      d.SetValue(i, OneLine(pairs[done].value, flat));
+      // A value already stored holds no line break; mostly it is unchanged.
+      if (d.lines[i].Value() != pairs[done].value) d.SetValue(i, OneLine(pairs[done].value, flat));
       i = d.lines[i].next;
     }
   }
@@ -399,6 +482,7 @@ void TIniDocument::WriteString(std::string_view section, std::string_view key, s
   if (s == kNone) {
     std::string_view header = d.arena.Join({"[", section, "]"});
     std::uint32_t line = d.NewLine(header, kHeader);
+    ++d.lineCount;
     d.Append(line);
     s = d.AddSection(line, header.substr(1, section.size()));
   }
@@ -411,6 +495,7 @@ void TIniDocument::WriteString(std::string_view section, std::string_view key, s
   // A key new to its section follows its last key, before any blank lines or
   // comments that close the section.
   const std::uint32_t line = d.NewLine(d.arena.Join({key, "=", value}), static_cast<std::uint32_t>(key.size()));
+  ++d.lineCount;
   d.lines[line].hash = hash;
   Section& target = d.sections[s];
   d.InsertAfter(target.lastKey, line);
@@ -426,25 +511,35 @@ bool TIniDocument::WriteText(const std::function<bool(std::string_view)>& write)
   constexpr std::size_t kChunk = 64 * 1024;
   std::string chunk;
   chunk.reserve(kChunk);
-  for (std::uint32_t i = impl_->first; i != kNone; i = impl_->lines[i].next) {
-    const std::string_view text = impl_->lines[i].Text();
-    if (!chunk.empty() && chunk.size() + text.size() + kLineEnd.size() > kChunk) {
+  // Appends one piece; a long one goes out as it is, after what came before.
+  auto put = [&](std::string_view text) {
+    if (!chunk.empty() && chunk.size() + text.size() > kChunk) {
       if (!write(chunk)) return false;
       chunk.clear();
     }
-    if (text.size() >= kChunk) {
-      if (!write(text)) return false;  // a long line goes as it is
-    } else {
-      chunk.append(text);
+    if (text.size() >= kChunk) return write(text);
+    chunk.append(text);
+    return true;
+  };
+  for (std::uint32_t i = impl_->first; i != kNone; i = impl_->lines[i].next) {
+    const Line& l = impl_->lines[i];
+    if (l.equals == kBlock && l.hash == 0) {
+      if (!put(l.Text())) return false;  // already as it is to be written
+    } else if (l.equals == kBlock) {
+      std::string_view rest = l.Text();
+      bool ended = false;
+      while (!rest.empty())
+        if (!put(NextLine(rest, ended)) || !put(kLineEnd)) return false;
+    } else if (!put(l.Text()) || !put(kLineEnd)) {
+      return false;
     }
-    chunk.append(kLineEnd);
   }
   return chunk.empty() || write(chunk);
 }
 
 std::string TIniDocument::Text() const {
   std::size_t size = 0;
-  for (const Line& l : impl_->lines) size += l.size + kLineEnd.size();
+  for (std::uint32_t i = impl_->first; i != kNone; i = impl_->lines[i].next) size += impl_->lines[i].size + kLineEnd.size();
   std::string out;
   out.reserve(size);
   WriteText([&](std::string_view piece) {
@@ -454,7 +549,7 @@ std::string TIniDocument::Text() const {
   return out;
 }
 
-std::size_t TIniDocument::LineCount() const { return impl_->lines.size(); }
+std::size_t TIniDocument::LineCount() const { return impl_->lineCount; }
 
 bool TIniDocument::HasSection(std::string_view section) const { return impl_->FindSection(section) != kNone; }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -233,6 +234,21 @@ TEST(AtomicSave, ALinkedStoreIsWrittenAtItsTargetAndStaysALink) {
   store::SaveAll(loaded);
   EXPECT_TRUE(std::filesystem::is_symlink(dir.Path()));
   EXPECT_EQ(store::TIniFile(dotfiles + "/vimo.ini").ReadString("boot", "file", ""), "2");
+}
+
+TEST(AtomicSave, WhatAKilledSaveLeftIsRemovedOnceItIsOld) {
+  TempStore dir;
+  dir.Write("[boot]\nfile=0\n");
+  const std::string old = ".vimo.ini.0123456789abcdef.tmp";
+  const std::string recent = ".vimo.ini.fedcba9876543210.tmp";
+  const std::string other = ".vimo.ini.0123456789abcdeg.tmp";  // not a name the store makes
+  for (const std::string& name : {old, recent, other}) TempStore::WriteFile(dir.Folder() + "/" + name, "x");
+  const auto hourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(dir.Folder() + "/" + old, hourAgo);
+  std::filesystem::last_write_time(dir.Folder() + "/" + other, hourAgo);
+  FakeStoreHost host;
+  store::SaveAll(host);
+  EXPECT_EQ(dir.FolderEntries(), (std::vector<std::string>{other, recent, "vimo.ini"}));
 }
 
 TEST(AtomicSave, TwoLinksInACircleFailWithTheStoreMessage) {

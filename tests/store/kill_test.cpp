@@ -105,7 +105,7 @@ TEST(KilledSave, LeavesThePreviousOrTheNewStoreAtEveryMoment) {
   std::sort(durations.begin(), durations.end());
   const double saveTime = durations[durations.size() / 2];
 
-  int killed = 0, finished = 0, leftOld = 0, leftNew = 0, withTemp = 0, beforeTemp = 0, afterRename = 0;
+  int killed = 0, finished = 0, leftOld = 0, leftNew = 0, killedOld = 0, killedNew = 0, tempLeft = 0;
   double firstMoment = 1e9, lastMoment = 0;
   int runs = 0;
   for (; runs < kMinRuns || (killed < kMinKilled && runs < kMaxRuns); ++runs) {
@@ -135,15 +135,9 @@ TEST(KilledSave, LeavesThePreviousOrTheNewStoreAtEveryMoment) {
                                 << now.size() << " bytes that are neither store";
     leftOld += isOld;
     leftNew += isNew;
-    const bool tempLeft = dir.FolderEntries().size() > 1;
-    if (wasKilled) {
-      if (isNew)
-        ++afterRename;
-      else if (tempLeft)
-        ++withTemp;
-      else
-        ++beforeTemp;
-    }
+    if (wasKilled) (isNew ? killedNew : killedOld) += 1;
+    // The new file has a name only between its last byte and the rename.
+    tempLeft += dir.FolderEntries().size() > 1;
 
   }
 
@@ -159,13 +153,13 @@ TEST(KilledSave, LeavesThePreviousOrTheNewStoreAtEveryMoment) {
 
   std::printf(
       "%d runs; a whole save takes %.1f ms; %d killed between %.2f and %.2f ms into the save, %d finished first\n"
-      "killed before the new file was begun: %d; while it was written: %d; after it replaced the store: %d\n"
-      "left the previous store: %d; the new one: %d\n",
-      runs, saveTime * 1e3, killed, firstMoment * 1e3, lastMoment * 1e3, finished, beforeTemp, withTemp,
-      afterRename, leftOld, leftNew);
+      "killed saves left the previous store %d times and the new one %d times; a temporary file %d times\n"
+      "in all, the previous store: %d; the new one: %d\n",
+      runs, saveTime * 1e3, killed, firstMoment * 1e3, lastMoment * 1e3, finished, killedOld, killedNew, tempLeft,
+      leftOld, leftNew);
   EXPECT_GE(killed, kMinKilled);
-  EXPECT_GT(beforeTemp, 0);
-  EXPECT_GT(withTemp, 0);
+  EXPECT_GT(killedOld, 0);
+  EXPECT_LE(tempLeft, 3);
 }
 
 }  // namespace
