@@ -216,6 +216,9 @@ TEST(StoreSave, TheAtomicSaveEqualsTheSingleWritesOneByOne) {
     if (start != "<missing>") atomic.Write(start);
     store::SaveAll(host);
     EXPECT_EQ(atomic.Read(), expected) << "starting from:\n" << start;
+    // Saving the same notes again changes nothing, though nothing is looked up one by one then.
+    store::SaveAll(host);
+    EXPECT_EQ(atomic.Read(), expected) << "saved twice, starting from:\n" << start;
   }
 }
 
