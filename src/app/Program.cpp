@@ -1,5 +1,7 @@
 #include "app/Program.h"
 
+#include <csignal>
+
 #include "about/Pictures.h"
 #include "app/Pinlet.h"
 #include "toolkit/Application.h"
@@ -33,6 +35,11 @@ void EndProgram(TPinlet* mainWindow) {
 int RunProgram(int& argc, char** argv) {
   // Before the toolkit starts any thread, so every thread inherits the mask.
   tk::BlockTerminationSignals();
+#ifdef SIGXFSZ
+  // A save past the file-size limit must fail with the error box and leave the
+  // old store, not kill the program halfway through its shut-down.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   tk::TApplication application;
   tk::TBackend backend(argc, argv);
   InitApplication(application);
