@@ -18,9 +18,13 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" -j "$jobs"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/vimo-win32.XXXXXX")
-xvfb_pid=""
+xvfb_pid="" holder_pid=""
 cleanup() {
   local status=$?
+  if [ -n "$holder_pid" ]; then
+    kill "$holder_pid" 2>/dev/null || true
+    wait "$holder_pid" 2>/dev/null || true
+  fi
   if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
     WINEPREFIX=$WINEPREFIX wineserver -k 2>/dev/null || true
   fi
@@ -50,6 +54,11 @@ export WINEPREFIX="$scratch/prefix"
 echo "test-win32: making a Wine prefix"
 scripts/wine-prefix.sh "$WINEPREFIX"
 WINEARCH=win32 wineserver -p
+# The prefix's desktop runs for the whole pass, its output going nowhere: one
+# that a test started would hold that test's output open after the test ended.
+scripts/wine-run.sh "$build/tests/toolkit/win32/win32_desktop_holder.exe" >/dev/null 2>&1 &
+holder_pid=$!
+sleep 1
 
 cd "$build"
 # The suites without a window to focus run side by side; the ones that drive

@@ -1,5 +1,6 @@
-// TForm on a top-level window of the class VimoForm, owned by the program's
-// hidden owner window (so no form gets a taskbar button).
+// TForm on a top-level window of the class VimoForm. Every form is a tool
+// window, so none gets a taskbar button. None is owned by another window: Wine
+// keeps an owned window topmost once it was, whatever it is told after.
 #include "toolkit/Forms.h"
 
 #include <algorithm>
@@ -20,17 +21,14 @@ namespace {
 
 ::DWORD StyleOf(TFormBorderStyle border) {
   // No WS_SYSMENU: no title-bar buttons.
-  return border == bsSizeToolWin ? (WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN)
+  return border == bsSizeToolWin ? (WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN)
                                  : (WS_POPUP | WS_CLIPCHILDREN);
 }
-::DWORD ExStyleOf(TFormBorderStyle border) {
-  return border == bsSizeToolWin ? WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT : WS_EX_CONTROLPARENT;
-}
+::DWORD ExStyleOf(TFormBorderStyle) { return WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT; }
 
 struct FormImpl final : ControlImpl {
   FormImpl() : ControlImpl(Kind::Form, nullptr) {
-    Create(win32::kFormClass, StyleOf(bsNone), ExStyleOf(bsNone), 0, 0, 320, 240,
-           win32::OwnerWindow());
+    Create(win32::kFormClass, StyleOf(bsNone), ExStyleOf(bsNone), 0, 0, 320, 240, nullptr);
   }
 
   TForm* Form() const { return static_cast<TForm*>(control); }

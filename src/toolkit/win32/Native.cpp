@@ -122,7 +122,7 @@ BOOL CALLBACK FindOwned(::HWND w, ::LPARAM found) {
 
 void DestroyOwnerWindow() {
   if (!gOwner) return;
-  // Owned windows go with their owner: while a window of ours is left, keep it.
+  // Owned windows go with their owner: while one is left, keep it.
   bool ownsOne = false;
   EnumThreadWindows(GetCurrentThreadId(), FindOwned, reinterpret_cast<::LPARAM>(&ownsOne));
   if (ownsOne) return;

@@ -12,8 +12,7 @@ namespace tk::win32 {
 
 HINSTANCE Instance();
 
-// A hidden top-level window that owns every form, so that none of them gets a
-// taskbar button; it also owns the popup menus and hears the system's
+// A hidden top-level window that owns the popup menus and hears the system's
 // broadcasts. Made on first use.
 ::HWND OwnerWindow();
 void DestroyOwnerWindow();

@@ -35,15 +35,17 @@ TEST(NativeFormTest, TheNoteFrameIsAToolWindowWithATitleBarAndNoButtons) {
   EXPECT_EQ(form.ClientWidth(), 122);
 }
 
-TEST(NativeFormTest, EveryFormIsOwnedByTheHiddenOwnerWindowSoNoneGetsATaskbarButton) {
+TEST(NativeFormTest, NoFormGetsATaskbarButton) {
   tk::TForm plain(nullptr);
   tk::TForm note(nullptr);
   note.SetBorderStyle(tk::bsSizeToolWin);
   note.Show();
+  plain.Show();
   for (tk::TForm* form : {&plain, &note}) {
-    ::HWND owner = GetWindow(Hwnd(*form), GW_OWNER);
-    EXPECT_EQ(owner, tk::win32::OwnerWindow());
-    EXPECT_FALSE(IsWindowVisible(owner));
+    // Tool windows have none; an owned window would keep its topmost flag under Wine.
+    EXPECT_TRUE(ExStyle(*form) & WS_EX_TOOLWINDOW);
+    EXPECT_FALSE(ExStyle(*form) & WS_EX_APPWINDOW);
+    EXPECT_EQ(GetWindow(Hwnd(*form), GW_OWNER), nullptr);
     EXPECT_FALSE(Style(*form) & WS_CHILD);
   }
 }

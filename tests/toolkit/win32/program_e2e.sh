@@ -21,9 +21,8 @@ cleanup() {
   [ -n "$trayer_pid" ] && kill "$trayer_pid" 2>/dev/null || true
   [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null || true
   if [ "$status" -ne 0 ] && command -v import >/dev/null; then
-    import -window root "$scratch/failed.png" 2>/dev/null && echo "screen: $scratch/failed.png" >&2
-    trap - EXIT
-    exit "$status"
+    local shot="${TMPDIR:-/tmp}/vimo-e2e-win32-failed.png"
+    import -window root "$shot" 2>/dev/null && echo "program_e2e: the screen is in $shot" >&2
   fi
   rm -rf "$scratch"
   exit "$status"
@@ -127,6 +126,8 @@ sleep 0.3
 # Wine's end of the session: every window is asked, then told.
 wine wineboot --end-session >/dev/null 2>&1
 wait_end
-store_text | grep -qx "0=e2e note again" || { store_text >&2; fail "the session's end did not save the note"; }
-store_text | grep -qx "file=1" || fail "the count is not 1"
+# The loaded text ends in a line break, so the typing makes a second line.
+for want in "file=1" "line=2" "0=e2e note" "1= again" "top=31" "left=31"; do
+  store_text | grep -qxF -- "$want" || { store_text >&2; fail "the session's end did not save \"$want\""; }
+done
 echo "program_e2e: passed"

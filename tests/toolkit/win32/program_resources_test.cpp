@@ -3,6 +3,7 @@
 // About picture, each the committed picture file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -89,8 +90,12 @@ class ResourceTest : public ::testing::Test {
 };
 
 BOOL CALLBACK FirstName(HMODULE, LPCSTR, LPSTR name, LONG_PTR out) {
-  auto* first = reinterpret_cast<std::string*>(out);
-  *first = IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name)) : name;
+  char text[32];
+  if (IS_INTRESOURCE(name)) {
+    std::snprintf(text, sizeof text, "#%u", static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(name)));
+    name = text;
+  }
+  *reinterpret_cast<std::string*>(out) = name;
   return FALSE;
 }
 
