@@ -17,6 +17,9 @@ namespace {
 // A store this large is no store of ours: it is left alone rather than read.
 constexpr std::uint64_t kMaxFileBytes = std::uint64_t{256} << 20;
 constexpr int kMaxNameTries = 16;
+// A temporary file this old is left from a save that was killed: a save
+// keeps its file only for the moment before the replacement.
+constexpr std::uint64_t kOrphanSeconds = 10 * 60;
 
 class Handle {
  public:
@@ -70,6 +73,42 @@ bool WriteAll(HANDLE file, std::string_view content) {
     content.remove_prefix(written);
   }
   return true;
+}
+
+// ".vimo.ini.<16 hex digits>.tmp", as the replacement names its new file.
+bool IsTempName(const std::string& entry, const std::string& name) {
+  const std::string head = "." + name + ".";
+  if (entry.size() != head.size() + 16 + 4 || entry.compare(0, head.size(), head) != 0) return false;
+  if (entry.compare(entry.size() - 4, 4, ".tmp") != 0) return false;
+  for (std::size_t i = head.size(); i < head.size() + 16; ++i) {
+    const char c = entry[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+std::uint64_t Seconds(const FILETIME& t) {
+  return ((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000000u;
+}
+
+// Removes the new files of saves that were killed before their replacement.
+// One that another running copy is writing is open and cannot be deleted.
+void RemoveOrphans(const std::string& folder, const std::string& name) {
+  FILETIME nowTime;
+  GetSystemTimeAsFileTime(&nowTime);
+  const std::uint64_t now = Seconds(nowTime);
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "\\." + name + ".*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    if (!IsTempName(found.cFileName, name)) continue;
+    const std::uint64_t written = Seconds(found.ftLastWriteTime);
+    if (now > written && now - written > kOrphanSeconds) {
+      DeleteFileA((folder + "\\" + found.cFileName).c_str());
+    }
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
 }
 
 bool IsMissing(::DWORD error) {
@@ -150,6 +189,7 @@ bool ReplaceFile(const std::string& path, const Content& content) {
     DeleteFileA(temp.c_str());
     return false;
   }
+  RemoveOrphans(folder, name);
   return true;
 }
 

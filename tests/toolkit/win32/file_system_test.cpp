@@ -91,6 +91,30 @@ TEST_F(FolderTest, AFailedReplacementLeavesTheFileAsItWas) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"taken", "vimo.ini"}));
 }
 
+// Sets a file's last write to `minutes` ago.
+void Age(const std::string& path, int minutes) {
+  HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER t{{now.dwLowDateTime, now.dwHighDateTime}};
+  t.QuadPart -= static_cast<ULONGLONG>(minutes) * 60 * 10000000;
+  const FILETIME then{t.LowPart, t.HighPart};
+  SetFileTime(h, nullptr, nullptr, &then);
+  CloseHandle(h);
+}
+
+TEST_F(FolderTest, NewFilesLeftByKilledSavesGoWhenTheyAreOld) {
+  const std::string orphan = ".vimo.ini.0123456789abcdef.tmp";
+  const std::string recent = ".vimo.ini.fedcba9876543210.tmp";
+  const std::string other = ".vimo.ini.notours.tmp";
+  for (const std::string& n : {orphan, recent, other}) ASSERT_TRUE(store::fs::ReplaceFile(Path(n), "x"));
+  Age(Path(orphan), 11);
+  Age(Path(other), 60);
+  ASSERT_TRUE(store::fs::ReplaceFile(Path("vimo.ini"), kStore));
+  // A recent one may be another copy's save in progress.
+  EXPECT_EQ(Names(), (std::vector<std::string>{recent, other, "vimo.ini"}));
+}
+
 TEST_F(FolderTest, TheStoresAttributesStay) {
   ASSERT_TRUE(store::fs::ReplaceFile(Path("vimo.ini"), "old"));
   SetFileAttributesA(Path("vimo.ini").c_str(), FILE_ATTRIBUTE_HIDDEN);
