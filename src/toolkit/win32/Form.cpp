@@ -203,6 +203,9 @@ void TForm::SetVisible(bool visible) {
   // Showing activates the window and raises it in front of its style's windows.
   ShowWindow(impl.hwnd, SW_SHOW);
   SetWindowPos(impl.hwnd, win32::kTop(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  // The keyboard too: the shell lets the program take the foreground while it
+  // handles a click on its icon, which is when notes are made.
+  SetForegroundWindow(impl.hwnd);
 }
 
 bool TForm::Enabled() const { return Impl().hwnd && IsWindowEnabled(Impl().hwnd); }
