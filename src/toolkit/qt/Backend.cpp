@@ -82,6 +82,13 @@ void PreferX11UnderWayland() {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
 }
 
+// Each window's shared-memory image costs a wait for the X server when it is
+// made and again when it goes; for a thousand small note windows those waits
+// cost more than sending their pixels. A setting of the user's own is kept.
+void SendPixelsToX11() {
+  if (!std::getenv("QT_XCB_NO_MITSHM")) setenv("QT_XCB_NO_MITSHM", "1", 1);
+}
+
 void RunOnEnd() {
   if (!gState || !gState->onEnd) return;
   const std::function<void()> onEnd = gState->onEnd;
@@ -110,6 +117,7 @@ TBackend::TBackend(int& argc, char** argv) {
   if (gState) throw std::logic_error("a toolkit backend exists already");
   auto state = std::make_unique<BackendState>();
   PreferX11UnderWayland();
+  SendPixelsToX11();
   if (!qApp) {
     state->app = new QApplication(argc, argv);
     state->ownsApp = true;

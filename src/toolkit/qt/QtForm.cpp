@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QMetaObject>
+#include <QPointer>
 #include <QPixmap>
 #include <algorithm>
 
@@ -18,10 +20,48 @@ namespace {
 
 FormImpl& Of(const TForm& form) { return static_cast<FormImpl&>(form.Impl()); }
 
+// Showing activates the window, but only the last one shown in a turn of the
+// loop: a walk that shows a thousand notes would otherwise have each of them
+// activated in turn, and every change of the active window costs the window
+// manager a focus change and Qt a pass over all widgets.
+QPointer<QWidget> toActivate;
+// The application the activation is queued on; null once it is gone, and the
+// queued call with it.
+QPointer<QCoreApplication> activationQueuedOn;
+
+void ActivateLastShown() {
+  activationQueuedOn = nullptr;
+  QWidget* w = toActivate;
+  toActivate = nullptr;
+  if (w && w->isVisible()) w->activateWindow();
+}
+
+void ActivateAtTheEndOfTheTurn(QWidget* w) {
+  toActivate = w;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || activationQueuedOn == app) return;
+  activationQueuedOn = app;
+  QMetaObject::invokeMethod(app, &ActivateLastShown, Qt::QueuedConnection);
+}
+
 Qt::WindowFlags FlagsFor(TFormStyle style) {
   Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint;
   if (style == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
   return flags;
+}
+
+// Every note window carries the program's icon: decoded once, not per window.
+// The image is kept, not the icon: an image needs no running application.
+QIcon IconFor(const ImageBytes& bytes) {
+  static ImageBytes lastBytes;
+  static QImage lastImage;
+  if (bytes.empty()) return QIcon();
+  if (bytes != lastBytes) {
+    lastImage = QImage();
+    lastImage.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "ICO");
+    lastBytes = bytes;
+  }
+  return lastImage.isNull() ? QIcon() : QIcon(QPixmap::fromImage(lastImage));
 }
 
 }  // namespace
@@ -60,9 +100,9 @@ void FormImpl::ApplyWindowFlags() {
   w->setWindowFlags(flags);
   w->setGeometry(geometry);
   if (wasVisible) {
-    qt::KeepOffTaskbarBeforeShow(w);
+    const bool made = qt::KeepOffTaskbarBeforeShow(w);
     w->show();
-    qt::KeepOffTaskbarAfterShow(w);
+    qt::KeepOffTaskbarAfterShow(w, made);
     if (focus) focus->setFocus(Qt::OtherFocusReason);
   }
 }
@@ -160,10 +200,7 @@ void TForm::SetPosition(TPosition position) { Of(*this).position = position; }
 void TForm::SetIcon(const TIcon& icon) {
   QWidget* w = Impl().widget;
   if (!w) return;
-  QImage image;
-  const ImageBytes& bytes = icon.Bytes();
-  if (!bytes.empty()) image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "ICO");
-  w->setWindowIcon(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
+  w->setWindowIcon(IconFor(icon.Bytes()));
 }
 
 int TForm::ClientWidth() const {
@@ -198,12 +235,12 @@ void TForm::SetVisible(bool visible) {
       SetBounds(left, top, Width(), Height());
     }
   }
-  qt::KeepOffTaskbarBeforeShow(w);
+  const bool made = qt::KeepOffTaskbarBeforeShow(w);
   w->show();
-  qt::KeepOffTaskbarAfterShow(w);
+  qt::KeepOffTaskbarAfterShow(w, made);
   // The offscreen platform (tests) has no stacking and says so on every raise.
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
-  w->activateWindow();
+  ActivateAtTheEndOfTheTurn(w);
   f.FocusActiveControl();
 }
 

@@ -7,7 +7,6 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -18,13 +17,28 @@ namespace tk::qt {
 #ifdef VIMO_HAVE_XCB
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* reply =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
-  xcb_atom_t atom = XCB_ATOM_NONE;
-  if (reply) atom = reply->atom;
-  std::free(reply);
-  return atom;
+// The three atoms, asked of the server once per connection with one round
+// trip: a thousand notes shown at start-up would otherwise wait for six each.
+struct Atoms {
+  xcb_atom_t state = XCB_ATOM_NONE, skipTaskbar = XCB_ATOM_NONE, skipPager = XCB_ATOM_NONE;
+};
+
+const Atoms& AtomsOf(xcb_connection_t* c) {
+  static xcb_connection_t* cachedFor = nullptr;
+  static Atoms atoms;
+  if (c == cachedFor) return atoms;
+  const char* names[] = {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"};
+  xcb_intern_atom_cookie_t cookies[3];
+  for (int i = 0; i < 3; ++i)
+    cookies[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(names[i])), names[i]);
+  xcb_atom_t* fields[] = {&atoms.state, &atoms.skipTaskbar, &atoms.skipPager};
+  for (int i = 0; i < 3; ++i) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
+    *fields[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+  }
+  cachedFor = c;
+  return atoms;
 }
 
 xcb_connection_t* Connection() {
@@ -35,30 +49,25 @@ xcb_connection_t* Connection() {
 
 }  // namespace
 
-void KeepOffTaskbarBeforeShow(QWidget* window) {
+bool KeepOffTaskbarBeforeShow(QWidget* window) {
   xcb_connection_t* c = window && !window->isVisible() ? Connection() : nullptr;
-  if (!c) return;
+  if (!c) return false;
+  const bool made = !window->testAttribute(Qt::WA_WState_Created);
   const auto id = static_cast<xcb_window_t>(window->winId());  // makes the native window, unmapped
-  const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
-  const xcb_atom_t wanted[] = {Atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), Atom(c, "_NET_WM_STATE_SKIP_PAGER")};
-  if (state == XCB_ATOM_NONE) return;
-
+  const Atoms& a = AtomsOf(c);
+  if (a.state == XCB_ATOM_NONE) return false;
+  // Written whole, not merged: on an unmapped window nothing but Qt keeps a
+  // state there, and Qt merges its own into this one as it maps the window.
   std::vector<xcb_atom_t> atoms;
-  xcb_get_property_reply_t* reply =
-      xcb_get_property_reply(c, xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 1024), nullptr);
-  if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-    const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-    atoms.assign(data, data + xcb_get_property_value_length(reply) / 4);
-  }
-  std::free(reply);
-  for (xcb_atom_t a : wanted)
-    if (a != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), a) == atoms.end()) atoms.push_back(a);
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+  for (xcb_atom_t atom : {a.skipTaskbar, a.skipPager})
+    if (atom != XCB_ATOM_NONE) atoms.push_back(atom);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, a.state, XCB_ATOM_ATOM, 32,
                       static_cast<uint32_t>(atoms.size()), atoms.data());
-  xcb_flush(c);
+  // No flush: Qt's showing reads the property right after, which sends this first.
+  return made;
 }
-void KeepOffTaskbarAfterShow(QWidget* window) {
-  xcb_connection_t* c = window && window->isVisible() ? Connection() : nullptr;
+void KeepOffTaskbarAfterShow(QWidget* window, bool madeBeforeShow) {
+  xcb_connection_t* c = window && window->isVisible() && !madeBeforeShow ? Connection() : nullptr;
   if (!c) return;
   xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   if (!screen) return;
@@ -72,10 +81,11 @@ void KeepOffTaskbarAfterShow(QWidget* window) {
   QWindow* handle = window->windowHandle();
   if (!handle) return;
   event.window = static_cast<xcb_window_t>(handle->winId());
-  event.type = Atom(c, "_NET_WM_STATE");
+  const Atoms& a = AtomsOf(c);
+  event.type = a.state;
   event.data.data32[0] = 1;
-  event.data.data32[1] = Atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
-  event.data.data32[2] = Atom(c, "_NET_WM_STATE_SKIP_PAGER");
+  event.data.data32[1] = a.skipTaskbar;
+  event.data.data32[2] = a.skipPager;
   event.data.data32[3] = 1;
   xcb_send_event(c, 0, screen->root,
                  XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
@@ -83,8 +93,8 @@ void KeepOffTaskbarAfterShow(QWidget* window) {
   xcb_flush(c);
 }
 #else
-void KeepOffTaskbarBeforeShow(QWidget*) {}
-void KeepOffTaskbarAfterShow(QWidget*) {}
+bool KeepOffTaskbarBeforeShow(QWidget*) { return false; }
+void KeepOffTaskbarAfterShow(QWidget*, bool) {}
 #endif
 
 }  // namespace tk::qt

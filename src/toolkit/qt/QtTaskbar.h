@@ -9,7 +9,10 @@ namespace tk::qt {
 // window: before it the state is written on the unmapped window (Qt keeps it
 // when it maps the window); after it the window manager is asked, which
 // covers a window Qt made anew or whose unmapping the manager had not seen yet.
-void KeepOffTaskbarBeforeShow(QWidget* window);
-void KeepOffTaskbarAfterShow(QWidget* window);
+// BeforeShow tells whether it made the window's native window just now: the
+// manager then reads the state when it first maps the window, and AfterShow
+// need not ask again (each request costs the manager work on every window).
+bool KeepOffTaskbarBeforeShow(QWidget* window);
+void KeepOffTaskbarAfterShow(QWidget* window, bool madeBeforeShow);
 
 }  // namespace tk::qt
