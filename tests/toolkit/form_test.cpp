@@ -101,6 +101,28 @@ TEST(FormTest, ShowingActivatesWithTheFocusInTheActiveControl) {
   EXPECT_TRUE(second->Focused());
 }
 
+TEST(FormTest, OfFormsShownInOneHandlerTheLastShownEndsActive) {
+  // A walk that shows many notes at once, as the start-up does: the last one
+  // shown is in front and active, with the focus in its editor.
+  tk::TForm first(nullptr), second(nullptr), last(nullptr);
+  auto* memo = new tk::TMemo(&last, &last);
+  last.SetActiveControl(memo);
+  first.Show();
+  second.Show();
+  last.Show();
+  ASSERT_TRUE(probe::ProcessUntil([&] { return probe::IsActive(last); }));
+  probe::ProcessEvents(50);
+  EXPECT_TRUE(probe::IsActive(last));
+  EXPECT_FALSE(probe::IsActive(first));
+  EXPECT_FALSE(probe::IsActive(second));
+  EXPECT_TRUE(memo->Focused());
+
+  // Shown again later, an earlier one takes over.
+  first.Hide();
+  first.Show();
+  ASSERT_TRUE(probe::ProcessUntil([&] { return probe::IsActive(first); }));
+}
+
 TEST(FormTest, WithoutAnActiveControlTheFirstTabStopGetsTheFocus) {
   tk::TForm form(nullptr);
   auto* panel = new tk::TPanel(&form, &form);  // not a tab stop
