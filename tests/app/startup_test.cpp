@@ -1,7 +1,7 @@
 // Start-up and shut-down of the main window.
 #include "PinletFixture.h"
 
-#include <regex>
+#include <sstream>
 
 #include "toolkit/Forms.h"
 #include "toolkit/Timer.h"
@@ -11,9 +11,11 @@ namespace {
 // Section names of an INI text, in file order.
 std::vector<std::string> Sections(const std::string& ini) {
   std::vector<std::string> out;
-  std::regex header(R"(^\[([^\]]*)\]\r?$)", std::regex::multiline);
-  for (auto it = std::sregex_iterator(ini.begin(), ini.end(), header); it != std::sregex_iterator(); ++it)
-    out.push_back((*it)[1]);
+  std::istringstream lines(ini);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') out.push_back(line.substr(1, line.size() - 2));
+  }
   return out;
 }
 

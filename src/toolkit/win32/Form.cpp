@@ -220,18 +220,6 @@ void TForm::SetActiveControl(TWinControl* control) {
   if (control && hwnd && GetActiveWindow() == hwnd) control->SetFocus();
 }
 
-void TForm::Close() {
-  if (modal_) {
-    modalResult_ = mrCancel;
-    return;
-  }
-  if (Application && Application->MainForm() == this) {
-    Application->Terminate();
-    return;
-  }
-  Hide();
-}
-
 int TForm::ShowModal() {
   if (Visible() || modal_) throw Exception("Cannot make a visible window modal");
   // The hidden message windows are no forms and stay enabled: tray clicks
