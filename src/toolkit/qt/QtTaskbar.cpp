@@ -71,7 +71,7 @@ void KeepOffTaskbarAfterShow(QWidget* window, bool madeBeforeShow) {
   if (!c) return;
   xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   if (!screen) return;
-  // The request of the window manager specification for a mapped window:
+  // What the window manager hints (EWMH) ask of a client for a mapped window:
   // add (1) two states, asked by a normal application (1).
   xcb_client_message_event_t event{};
   event.response_type = XCB_CLIENT_MESSAGE;
