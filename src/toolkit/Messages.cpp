@@ -1,4 +1,4 @@
-// Portable message windows and window handles: they need no display.
+// Portable message windows: they need no display.
 #include "toolkit/Messages.h"
 
 #include <map>
@@ -12,10 +12,6 @@ HWND nextHandle = 0x100;
 // finishes the call safely.
 std::map<HWND, std::shared_ptr<TWndMethod>>& MessageTable() {
   static std::map<HWND, std::shared_ptr<TWndMethod>> table;
-  return table;
-}
-std::map<HWND, TWindowOps>& WindowTable() {
-  static std::map<HWND, TWindowOps> table;
   return table;
 }
 }  // namespace
@@ -41,27 +37,6 @@ std::vector<HWND> MessageWindows() {
   std::vector<HWND> out;
   for (auto& [h, _] : MessageTable()) out.push_back(h);
   return out;
-}
-
-HWND RegisterWindow(TWindowOps ops) {
-  HWND h = nextHandle++;
-  WindowTable()[h] = std::move(ops);
-  return h;
-}
-
-void UnregisterWindow(HWND window) { WindowTable().erase(window); }
-
-BOOL ShowWindow(HWND window, int command) {
-  auto it = WindowTable().find(window);
-  if (it == WindowTable().end()) return 0;
-  bool was = it->second.isVisible();
-  it->second.show(command);
-  return was ? 1 : 0;
-}
-
-BOOL IsWindowVisible(HWND window) {
-  auto it = WindowTable().find(window);
-  return (it != WindowTable().end() && it->second.isVisible()) ? 1 : 0;
 }
 
 }  // namespace tk

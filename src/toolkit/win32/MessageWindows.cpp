@@ -99,12 +99,6 @@ void RegisterMessageWindowClass() {
   registered = true;
 }
 
-std::map<HWND, TWindowOps>& WindowTable() {
-  static std::map<HWND, TWindowOps> table;
-  return table;
-}
-// Far below any handle the system gives out, and never a special value.
-HWND nextLogicalHandle = 0x100;
 }  // namespace
 
 HWND AllocateHWnd(TWndMethod method) {
@@ -142,27 +136,6 @@ std::vector<HWND> MessageWindows() {
   std::vector<HWND> out;
   for (const MessageWindow& w : MessageTable()) out.push_back(w.handle);
   return out;
-}
-
-HWND RegisterWindow(TWindowOps ops) {
-  HWND h = nextLogicalHandle++;
-  WindowTable()[h] = std::move(ops);
-  return h;
-}
-
-void UnregisterWindow(HWND window) { WindowTable().erase(window); }
-
-BOOL ShowWindow(HWND window, int command) {
-  auto it = WindowTable().find(window);
-  if (it == WindowTable().end()) return 0;
-  bool was = it->second.isVisible();
-  it->second.show(command);
-  return was ? 1 : 0;
-}
-
-BOOL IsWindowVisible(HWND window) {
-  auto it = WindowTable().find(window);
-  return (it != WindowTable().end() && it->second.isVisible()) ? 1 : 0;
 }
 
 }  // namespace tk
