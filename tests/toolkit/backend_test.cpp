@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "support/BackendMain.h"
@@ -29,6 +30,9 @@ namespace {
 
 fakes::FakePointer pointer;
 const bool kEarly = testsupport::BeforeBackend([] {
+  // A setting the user made for Qt's X11 connection, before the backend.
+  setenv("QT_XCB_NO_MITSHM", "users-own", 1);
+  unsetenv("QT_XCB_NO_XI2");
   tk::BlockTerminationSignals();
   tk::SetPointer(&pointer);
 });
@@ -46,6 +50,15 @@ TEST(BackendTest, FillsTheEmptySlotsAndLeavesAFakeInstalledBefore) {
   // The offscreen display.
   EXPECT_GT(tk::Screen().Width(), 0);
   EXPECT_GT(tk::Screen().Height(), 0);
+}
+
+TEST(BackendTest, QtsX11ConnectionGoesWithoutSharedImagesAndInputExtensionUnlessTheUserChose) {
+  const char* shm = std::getenv("QT_XCB_NO_MITSHM");
+  const char* xi2 = std::getenv("QT_XCB_NO_XI2");
+  ASSERT_NE(shm, nullptr);
+  ASSERT_NE(xi2, nullptr);
+  EXPECT_STREQ(shm, "users-own");
+  EXPECT_STREQ(xi2, "1");
 }
 
 TEST(BackendTest, KeyStateIsNegativeWhileAModifierIsDown) {

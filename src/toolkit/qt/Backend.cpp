@@ -89,6 +89,15 @@ void SendPixelsToX11() {
   if (!std::getenv("QT_XCB_NO_MITSHM")) setenv("QT_XCB_NO_MITSHM", "1", 1);
 }
 
+// With the X input extension Qt selects its input events on every window and
+// waits for the server to confirm each selection; with a thousand notes that
+// was a third of the start-up. Notes need only presses, moves, the wheel and
+// keys, which the core protocol carries; touch screens and tablets reach them
+// as the pointer the server makes of them. A setting of the user's own is kept.
+void UseCoreInput() {
+  if (!std::getenv("QT_XCB_NO_XI2")) setenv("QT_XCB_NO_XI2", "1", 1);
+}
+
 void RunOnEnd() {
   if (!gState || !gState->onEnd) return;
   const std::function<void()> onEnd = gState->onEnd;
@@ -118,6 +127,7 @@ TBackend::TBackend(int& argc, char** argv) {
   auto state = std::make_unique<BackendState>();
   PreferX11UnderWayland();
   SendPixelsToX11();
+  UseCoreInput();
   if (!qApp) {
     state->app = new QApplication(argc, argv);
     state->ownsApp = true;

@@ -7,7 +7,9 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QPixmap>
+#include <QThread>
 #include <algorithm>
+#include <vector>
 
 #include "toolkit/Exceptions.h"
 #include "toolkit/FormList.h"
@@ -42,6 +44,35 @@ void ActivateAtTheEndOfTheTurn(QWidget* w) {
   if (!app || activationQueuedOn == app) return;
   activationQueuedOn = app;
   QMetaObject::invokeMethod(app, &ActivateLastShown, Qt::QueuedConnection);
+}
+
+// A window shown by a handler is mapped when the handler is done, once, where
+// the handler left it: the loading of stored notes shows each note and then
+// places it, and every change to a mapped window costs the X server a pass
+// over all windows and repaints of the windows it uncovers. Before the loop
+// runs (start-up) a window is shown at once.
+std::vector<QPointer<QWidget>> toShow;
+QPointer<QCoreApplication> showsQueuedOn;
+
+void ShowPending() {
+  showsQueuedOn = nullptr;
+  const std::vector<QPointer<QWidget>> pending = std::move(toShow);
+  toShow.clear();
+  for (const QPointer<QWidget>& w : pending) {
+    auto* window = static_cast<qt::FormWidget*>(w.data());
+    FormImpl* f = window ? window->impl : nullptr;
+    if (!f || !f->showPending) continue;  // destroyed or hidden again meanwhile
+    f->showPending = false;
+    f->ShowNow();
+  }
+}
+
+void ShowAtTheEndOfTheTurn(QWidget* w) {
+  toShow.push_back(w);
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || showsQueuedOn == app) return;
+  showsQueuedOn = app;
+  QMetaObject::invokeMethod(app, &ShowPending, Qt::QueuedConnection);
 }
 
 Qt::WindowFlags FlagsFor(TFormStyle style) {
@@ -150,6 +181,20 @@ void FormImpl::FocusActiveControl() {
   }
 }
 
+void FormImpl::ShowNow() {
+  QWidget* w = widget;
+  if (!w || w->isVisible()) return;
+  const bool made = qt::KeepOffTaskbarBeforeShow(w);
+  w->show();
+  qt::KeepOffTaskbarAfterShow(w, made);
+  // A native window made just now is already above every other; a raise would
+  // cost the server a pass over all windows. The offscreen platform (tests)
+  // has no stacking and says so on every raise.
+  if (!made && QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
+  ActivateAtTheEndOfTheTurn(w);
+  FocusActiveControl();
+}
+
 TForm::TForm(TComponent* owner) : TWinControl(owner, nullptr, std::make_unique<FormImpl>()) {
   forms::Register(this);
   // An application made after the backend gets its loop here, before it can run.
@@ -216,17 +261,20 @@ int TForm::ClientHeight() const {
 void TForm::SetClientWidth(int value) { SetWidth(value + Width() - ClientWidth()); }
 void TForm::SetClientHeight(int value) { SetHeight(value + Height() - ClientHeight()); }
 
-bool TForm::Visible() const { return Impl().widget && Impl().widget->isVisible(); }
+bool TForm::Visible() const {
+  return Impl().widget && (Impl().widget->isVisible() || Of(*this).showPending);
+}
 
 void TForm::SetVisible(bool visible) {
   FormImpl& f = Of(*this);
   QWidget* w = f.widget;
   if (!w) return;
   if (!visible) {
+    f.showPending = false;
     w->hide();
     return;
   }
-  if (w->isVisible()) return;
+  if (Visible()) return;
   if (!f.shownOnce) {
     f.shownOnce = true;
     if (f.position == poScreenCenter && HasScreen()) {
@@ -235,13 +283,12 @@ void TForm::SetVisible(bool visible) {
       SetBounds(left, top, Width(), Height());
     }
   }
-  const bool made = qt::KeepOffTaskbarBeforeShow(w);
-  w->show();
-  qt::KeepOffTaskbarAfterShow(w, made);
-  // The offscreen platform (tests) has no stacking and says so on every raise.
-  if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
-  ActivateAtTheEndOfTheTurn(w);
-  f.FocusActiveControl();
+  if (QThread::currentThread()->loopLevel() > 0) {
+    f.showPending = true;
+    ShowAtTheEndOfTheTurn(w);
+    return;
+  }
+  f.ShowNow();
 }
 
 bool TForm::Enabled() const { return Impl().widget && Impl().widget->isEnabled(); }
@@ -268,6 +315,11 @@ int TForm::ShowModal() {
   modal_ = true;
   modalResult_ = mrNone;
   Show();
+  // A modal window is up before its loop starts.
+  if (FormImpl& f = Of(*this); f.showPending) {
+    f.showPending = false;
+    f.ShowNow();
+  }
   // The loop sees the result after the event whose handler set it; tray
   // events, timers and nested modal showings are handled inside it.
   while (modalResult_ == mrNone && !(Application && Application->Terminated()))

@@ -43,12 +43,16 @@ struct FormImpl : ControlImpl {
   void NotifyIfResized();
   // Gives the focus to the active control, or else the first tab stop.
   void FocusActiveControl();
+  // Maps the window now, raised, to be activated at the end of the turn.
+  void ShowNow();
 
   QPointer<QWidget> client;
   TFormBorderStyle border = bsNone;
   TFormStyle style = fsNormal;
   TPosition position = poDesigned;
   bool shownOnce = false;
+  // Shown by a handler, to be mapped when the handler is done.
+  bool showPending = false;
   QSize lastWindow;
   QSize lastClient;
 };
