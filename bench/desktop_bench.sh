@@ -4,7 +4,8 @@
 # a fresh desktop and a fresh config folder for every measurement:
 #   - start to icon docked in the tray (no notes; median of BENCH_RUNS runs)
 #   - resident memory with 0, 10 and 100 notes open (and 1,000)
-#   - start with 10, 100 and 1,000 stored notes: until every note is mapped, under
+#   - start with 10, 100 and 1,000 stored notes: until every note is mapped and
+#     until the program is idle (every note drawn), under
 #     openbox and, for 100 and more, with no window manager (openbox itself needs
 #     a long time to take on hundreds of windows, for either program)
 #   - end with 100 and 1,000 notes: SIGTERM under openbox, and the program's own
@@ -134,6 +135,21 @@ icon_xy() {
 icon_docked() { icon_xy >/dev/null; }
 splash_up() { [ -n "$(xdotool search --onlyvisible --name '^Vimo Pinlet$' 2>/dev/null)" ]; }
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null; }
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null; }
+# settle PID: waits until the process has used no CPU for 150 ms (it has drawn
+# what it mapped and handled what the X server sent back) and prints the moment
+# of its last work, in microseconds; gives up after 60 s.
+settle() {
+  local last now t limit
+  last=$(cpu_ticks "$1") t=$(us) limit=$(( $(us) + 60000000 ))
+  while now=$(us); [ "$now" -lt $limit ]; do
+    sleep 0.01
+    local c
+    c=$(cpu_ticks "$1") || break
+    if [ "$c" != "$last" ]; then last=$c t=$(us); elif [ $((now - t)) -gt 150000 ]; then break; fi
+  done
+  echo "$t"
+}
 alive() {
   local s
   s=$(ps -o stat= -p "$1" 2>/dev/null) && [ -n "$s" ] && [ "${s:0:1}" != Z ]
@@ -151,7 +167,8 @@ wait_until() {
 # ---- one measurement: a fresh desktop, the program with N stored notes
 # measure PROGRAM N HOW WM: HOW is term (SIGTERM) or own (the program's own way
 # out); WM is openbox or none (the program's own cost, without a window manager's).
-# Prints key=value lines: icon_ms splash_ms mapped_ms after_splash_ms mapped rss_kb end_ms status store_bytes
+# Prints key=value lines: icon_ms splash_ms mapped_ms after_splash_ms drawn_ms
+# drawn_after_splash_ms mapped rss_kb end_ms status store_bytes
 measure() {
   local prog=$1 n=$2 how=$3 wm=$4
   local cfg=$work/run-$prog-$n-$how-$wm
@@ -186,6 +203,10 @@ measure() {
       echo "mapped_ms=$(( (t - start) / 1000 ))"
       # The splash stands for the 500 ms timer; what follows is the load and the showing.
       [ -n "$splash_seen" ] && echo "after_splash_ms=$(( (t - splash_seen) / 1000 - 500 ))"
+      # Mapped is not yet drawn: until the program is idle.
+      t=$(settle "$pid")
+      echo "drawn_ms=$(( (t - start) / 1000 ))"
+      [ -n "$splash_seen" ] && echo "drawn_after_splash_ms=$(( (t - splash_seen) / 1000 - 500 ))"
     fi
     [ "$prog" = pinlet ] && "$xw" gone vimo-pinlet 30 "Vimo Pinlet" >/dev/null
     echo "mapped=$("$xw" count "$class" $name)"
@@ -242,11 +263,15 @@ for prog in $programs; do
     [ "$n" = 0 ] && continue
     log "$prog: $n notes, openbox, SIGTERM"
     out=$(measure "$prog" "$n" term openbox)
-    for k in mapped_ms after_splash_ms mapped rss_kb end_ms status store_bytes; do R[$prog,$k,$n]=$(get $k "$out"); done
+    for k in mapped_ms after_splash_ms drawn_ms drawn_after_splash_ms mapped rss_kb end_ms status store_bytes; do
+      R[$prog,$k,$n]=$(get $k "$out")
+    done
     if [ "$n" -ge 100 ]; then
       log "$prog: $n notes, no window manager, own way out"
       out=$(measure "$prog" "$n" own none)
-      for k in mapped_ms after_splash_ms mapped end_ms status; do R[$prog,$k,$n,none]=$(get $k "$out"); done
+      for k in mapped_ms after_splash_ms drawn_ms drawn_after_splash_ms mapped end_ms status; do
+        R[$prog,$k,$n,none]=$(get $k "$out")
+      done
     fi
   done
 done
@@ -273,9 +298,13 @@ for n in $sizes; do
   [ "$n" = 0 ] && continue
   row "start, $n stored notes, until all mapped, ms" "$(v pinlet,mapped_ms,$n)" "$(v xpad,mapped_ms,$n)"
   row "  beyond the splash's 500 ms" "$(v pinlet,after_splash_ms,$n)" "-"
+  row "  until drawn (the program idle), ms" "$(v pinlet,drawn_ms,$n)" "$(v xpad,drawn_ms,$n)"
+  row "    beyond the splash's 500 ms" "$(v pinlet,drawn_after_splash_ms,$n)" "-"
   if [ "$n" -ge 100 ]; then
     row "  the same without a window manager, ms" "$(v pinlet,mapped_ms,$n,none)" "$(v xpad,mapped_ms,$n,none)"
     row "    beyond the splash's 500 ms" "$(v pinlet,after_splash_ms,$n,none)" "-"
+    row "    until drawn, ms" "$(v pinlet,drawn_ms,$n,none)" "$(v xpad,drawn_ms,$n,none)"
+    row "      beyond the splash's 500 ms" "$(v pinlet,drawn_after_splash_ms,$n,none)" "-"
   fi
   row "  notes mapped (of $n)" "$(v pinlet,mapped,$n)" "$(v xpad,mapped,$n)"
 done

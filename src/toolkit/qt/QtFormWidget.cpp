@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStaticText>
 #include <QWindow>
 #include <algorithm>
 
@@ -73,8 +74,24 @@ void FormWidget::paintEvent(QPaintEvent*) {
   p.setFont(f);
   p.setPen(active ? QColor(255, 255, 255) : QColor(212, 208, 200));
   const QRect text = title.adjusted(2, 0, -2, 0);
-  const QString caption = QFontMetrics(f).elidedText(windowTitle(), Qt::ElideRight, text.width());
-  p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
+  // Every note has the same caption at the same width: the caption is cut to
+  // the width and laid out once, not again for each of a thousand windows.
+  static QString lastCaption;
+  static int lastWidth = -1;
+  static QFont lastFont;
+  static QStaticText laidOut;
+  static int lineHeight = 0;
+  if (windowTitle() != lastCaption || text.width() != lastWidth || f != lastFont) {
+    lastCaption = windowTitle();
+    lastWidth = text.width();
+    lastFont = f;
+    laidOut = QStaticText(QFontMetrics(f).elidedText(lastCaption, Qt::ElideRight, lastWidth));
+    laidOut.setTextFormat(Qt::PlainText);
+    laidOut.prepare(QTransform(), f);
+    lineHeight = QFontMetrics(f).height();
+  }
+  const int y = text.top() + (text.height() - lineHeight) / 2;
+  p.drawStaticText(text.left(), y, laidOut);
 }
 
 void FormWidget::resizeEvent(QResizeEvent*) {
