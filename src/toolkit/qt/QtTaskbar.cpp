@@ -4,11 +4,15 @@
 #include <QWindow>
 
 #ifdef VIMO_HAVE_XCB
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 #endif
 
@@ -41,6 +45,42 @@ const Atoms& AtomsOf(xcb_connection_t* c) {
   return atoms;
 }
 
+// The server tells every change of a window's state to Qt, and Qt asks the
+// server for the whole state each time, a wait per notice. The notice of the
+// state written below, on a window not yet shown, tells Qt nothing it needs:
+// it is dropped before Qt sees it. Qt's own change at the showing still arrives.
+class OwnStateEchoes final : public QAbstractNativeEventFilter {
+ public:
+  explicit OwnStateEchoes(xcb_atom_t state) : state_(state) {}
+  void Expect(xcb_window_t window) { windows_.insert(window); }
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (windows_.empty() || type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* notice = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    return notice->atom == state_ && windows_.erase(notice->window) > 0;
+  }
+
+ private:
+  const xcb_atom_t state_;
+  std::unordered_set<xcb_window_t> windows_;
+};
+
+// One per application, removed with it.
+OwnStateEchoes* EchoesFor(xcb_atom_t state) {
+  static QCoreApplication* installedOn = nullptr;
+  static OwnStateEchoes* echoes = nullptr;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return nullptr;
+  if (app != installedOn) {
+    echoes = new OwnStateEchoes(state);
+    app->installNativeEventFilter(echoes);
+    QObject::connect(app, &QObject::destroyed, [filter = echoes] { delete filter; });
+    installedOn = app;
+  }
+  return echoes;
+}
+
 xcb_connection_t* Connection() {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
   auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -61,6 +101,7 @@ bool KeepOffTaskbarBeforeShow(QWidget* window) {
   std::vector<xcb_atom_t> atoms;
   for (xcb_atom_t atom : {a.skipTaskbar, a.skipPager})
     if (atom != XCB_ATOM_NONE) atoms.push_back(atom);
+  if (OwnStateEchoes* echoes = EchoesFor(a.state)) echoes->Expect(id);
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, a.state, XCB_ATOM_ATOM, 32,
                       static_cast<uint32_t>(atoms.size()), atoms.data());
   // No flush: Qt's showing reads the property right after, which sends this first.
