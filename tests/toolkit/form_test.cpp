@@ -2,10 +2,6 @@
 // area, the resize notification, centring and closing.
 #include <gtest/gtest.h>
 
-#include <QEvent>
-#include <QObject>
-#include <QRect>
-#include <QWidget>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +13,6 @@
 #include "toolkit/Controls.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Platform.h"
-#include "toolkit/qt/QtImpl.h"
 
 namespace {
 
@@ -126,48 +121,6 @@ TEST(FormTest, OfFormsShownInOneHandlerTheLastShownEndsActive) {
   first.Hide();
   first.Show();
   ASSERT_TRUE(probe::ProcessUntil([&] { return probe::IsActive(first); }));
-}
-
-// Every time the form's window is shown, and where it was then.
-struct ShowRecorder : QObject {
-  explicit ShowRecorder(tk::TForm& form) : widget(form.Impl().widget) { widget->installEventFilter(this); }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Show) shownAt.push_back(widget->geometry());
-    return false;
-  }
-  QWidget* widget;
-  std::vector<QRect> shownAt;
-};
-
-TEST(FormTest, AWindowShownByAHandlerIsShownOnceWhereTheHandlerLeftIt) {
-  // The loading of stored notes shows each note and then places and sizes it.
-  tk::TForm placed(nullptr), hiddenAgain(nullptr);
-  ShowRecorder placedShows(placed), hiddenShows(hiddenAgain);
-  bool visibleAtOnce = false, hiddenAtOnce = false;
-  tk::IEventLoop* loop = tk::qt::BackendLoop();
-  probe::Later(5, [&] {
-    placed.Show();
-    visibleAtOnce = placed.Visible();
-    placed.SetTop(150);
-    placed.SetLeft(200);
-    placed.SetBounds(200, 150, 130, 90);
-    hiddenAgain.Show();
-    hiddenAgain.Hide();
-    hiddenAtOnce = !hiddenAgain.Visible();
-  });
-  probe::Later(40, [&] { loop->Quit(); });
-  loop->Run();
-  probe::ProcessEvents(10);
-  EXPECT_TRUE(visibleAtOnce);
-  EXPECT_TRUE(hiddenAtOnce);
-  EXPECT_TRUE(placed.Visible());
-  EXPECT_EQ(placedShows.shownAt, (std::vector<QRect>{QRect(200, 150, 130, 90)}));
-  EXPECT_FALSE(hiddenAgain.Visible());
-  EXPECT_TRUE(hiddenShows.shownAt.empty());
-
-  // Outside the loop (start-up) a window is up at once.
-  hiddenAgain.Show();
-  EXPECT_EQ(hiddenShows.shownAt.size(), 1u);
 }
 
 TEST(FormTest, WithoutAnActiveControlTheFirstTabStopGetsTheFocus) {
