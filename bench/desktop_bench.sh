@@ -192,22 +192,35 @@ measure() {
     fi
     pid=$!
     wait_until 60 icon_docked && echo "icon_ms=$(ms_since "$start")"
-    local splash_seen=
+    local splash_seen= gone_watch=
     if [ "$prog" = pinlet ]; then
       "$xw" wait vimo-pinlet 1 10 "Vimo Pinlet" >/dev/null && splash_seen=$(us) &&
         echo "splash_ms=$(( (splash_seen - start) / 1000 ))"
+      # The splash goes once the stored notes are loaded; watched meanwhile.
+      if [ -n "$splash_seen" ]; then
+        "$xw" gone vimo-pinlet 60 "Vimo Pinlet" >"$cfg/splash-gone" &
+        gone_watch=$!
+      fi
     fi
     if [ "$n" -gt 0 ]; then
+      local mapped_at drawn_at gone_at=
       "$xw" wait "$class" "$n" 300 $name >/dev/null
-      t=$(us)
-      echo "mapped_ms=$(( (t - start) / 1000 ))"
+      mapped_at=$(us)
+      echo "mapped_ms=$(( (mapped_at - start) / 1000 ))"
       # The splash stands for the 500 ms timer; what follows is the load and the showing.
-      [ -n "$splash_seen" ] && echo "after_splash_ms=$(( (t - splash_seen) / 1000 - 500 ))"
+      [ -n "$splash_seen" ] && echo "after_splash_ms=$(( (mapped_at - splash_seen) / 1000 - 500 ))"
       # Mapped is not yet drawn: until the program is idle.
-      t=$(settle "$pid")
-      echo "drawn_ms=$(( (t - start) / 1000 ))"
-      [ -n "$splash_seen" ] && echo "drawn_after_splash_ms=$(( (t - splash_seen) / 1000 - 500 ))"
+      drawn_at=$(settle "$pid")
+      echo "drawn_ms=$(( (drawn_at - start) / 1000 ))"
+      [ -n "$splash_seen" ] && echo "drawn_after_splash_ms=$(( (drawn_at - splash_seen) / 1000 - 500 ))"
+      if [ -n "$gone_watch" ] && wait "$gone_watch" && read -r gone_ms <"$cfg/splash-gone"; then
+        gone_at=$(( splash_seen + gone_ms * 1000 ))
+        echo "mapped_after_gone_ms=$(( (mapped_at - gone_at) / 1000 ))"
+        echo "drawn_after_gone_ms=$(( (drawn_at - gone_at) / 1000 ))"
+      fi
+      gone_watch=
     fi
+    [ -n "$gone_watch" ] && wait "$gone_watch"
     [ "$prog" = pinlet ] && "$xw" gone vimo-pinlet 30 "Vimo Pinlet" >/dev/null
     echo "mapped=$("$xw" count "$class" $name)"
     sleep 1.5  # settle: late paints, caches
@@ -263,13 +276,15 @@ for prog in $programs; do
     [ "$n" = 0 ] && continue
     log "$prog: $n notes, openbox, SIGTERM"
     out=$(measure "$prog" "$n" term openbox)
-    for k in mapped_ms after_splash_ms drawn_ms drawn_after_splash_ms mapped rss_kb end_ms status store_bytes; do
+    for k in mapped_ms after_splash_ms drawn_ms drawn_after_splash_ms mapped_after_gone_ms drawn_after_gone_ms \
+      mapped rss_kb end_ms status store_bytes; do
       R[$prog,$k,$n]=$(get $k "$out")
     done
     if [ "$n" -ge 100 ]; then
       log "$prog: $n notes, no window manager, own way out"
       out=$(measure "$prog" "$n" own none)
-      for k in mapped_ms after_splash_ms drawn_ms drawn_after_splash_ms mapped end_ms status; do
+      for k in mapped_ms after_splash_ms drawn_ms drawn_after_splash_ms mapped_after_gone_ms drawn_after_gone_ms \
+        mapped end_ms status; do
         R[$prog,$k,$n,none]=$(get $k "$out")
       done
     fi
@@ -300,11 +315,14 @@ for n in $sizes; do
   row "  beyond the splash's 500 ms" "$(v pinlet,after_splash_ms,$n)" "-"
   row "  until drawn (the program idle), ms" "$(v pinlet,drawn_ms,$n)" "$(v xpad,drawn_ms,$n)"
   row "    beyond the splash's 500 ms" "$(v pinlet,drawn_after_splash_ms,$n)" "-"
+  row "  after the splash went: mapped, drawn, ms" "$(v pinlet,mapped_after_gone_ms,$n), $(v pinlet,drawn_after_gone_ms,$n)" "-"
   if [ "$n" -ge 100 ]; then
     row "  the same without a window manager, ms" "$(v pinlet,mapped_ms,$n,none)" "$(v xpad,mapped_ms,$n,none)"
     row "    beyond the splash's 500 ms" "$(v pinlet,after_splash_ms,$n,none)" "-"
     row "    until drawn, ms" "$(v pinlet,drawn_ms,$n,none)" "$(v xpad,drawn_ms,$n,none)"
     row "      beyond the splash's 500 ms" "$(v pinlet,drawn_after_splash_ms,$n,none)" "-"
+    row "    after the splash went: mapped, drawn, ms" \
+      "$(v pinlet,mapped_after_gone_ms,$n,none), $(v pinlet,drawn_after_gone_ms,$n,none)" "-"
   fi
   row "  notes mapped (of $n)" "$(v pinlet,mapped,$n)" "$(v xpad,mapped,$n)"
 done
