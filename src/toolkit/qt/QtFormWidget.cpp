@@ -1,5 +1,6 @@
 // Drawing of the thin title bar and the frame, and moving and resizing by them.
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,6 +31,42 @@ void DrawRaisedFrame(QPainter& p, QRect r) {
   };
   edge(face, dark);
   edge(light, shadow);
+}
+
+// Every note has the same caption at the same width: the caption is cut to the
+// width and laid out once, not again for each of a thousand windows. Dropped
+// with the application, whose fonts it holds.
+struct CaptionLayout {
+  QString caption;
+  int width = -1;
+  QFont font;
+  QStaticText text;
+  int lineHeight = 0;
+};
+CaptionLayout* sharedCaption = nullptr;
+
+void DropSharedCaption() {
+  delete sharedCaption;
+  sharedCaption = nullptr;
+}
+
+const CaptionLayout& CaptionFor(const QString& caption, int width, const QFont& font) {
+  if (!sharedCaption) {
+    sharedCaption = new CaptionLayout;
+    qAddPostRoutine(&DropSharedCaption);
+  }
+  CaptionLayout& c = *sharedCaption;
+  if (c.caption != caption || c.width != width || c.font != font) {
+    c.caption = caption;
+    c.width = width;
+    c.font = font;
+    const QFontMetrics metrics(font);
+    c.text = QStaticText(metrics.elidedText(caption, Qt::ElideRight, width));
+    c.text.setTextFormat(Qt::PlainText);
+    c.text.prepare(QTransform(), font);
+    c.lineHeight = metrics.height();
+  }
+  return c;
 }
 
 }  // namespace
@@ -74,24 +111,8 @@ void FormWidget::paintEvent(QPaintEvent*) {
   p.setFont(f);
   p.setPen(active ? QColor(255, 255, 255) : QColor(212, 208, 200));
   const QRect text = title.adjusted(2, 0, -2, 0);
-  // Every note has the same caption at the same width: the caption is cut to
-  // the width and laid out once, not again for each of a thousand windows.
-  static QString lastCaption;
-  static int lastWidth = -1;
-  static QFont lastFont;
-  static QStaticText laidOut;
-  static int lineHeight = 0;
-  if (windowTitle() != lastCaption || text.width() != lastWidth || f != lastFont) {
-    lastCaption = windowTitle();
-    lastWidth = text.width();
-    lastFont = f;
-    laidOut = QStaticText(QFontMetrics(f).elidedText(lastCaption, Qt::ElideRight, lastWidth));
-    laidOut.setTextFormat(Qt::PlainText);
-    laidOut.prepare(QTransform(), f);
-    lineHeight = QFontMetrics(f).height();
-  }
-  const int y = text.top() + (text.height() - lineHeight) / 2;
-  p.drawStaticText(text.left(), y, laidOut);
+  const CaptionLayout& caption = CaptionFor(windowTitle(), text.width(), f);
+  p.drawStaticText(text.left(), text.top() + (text.height() - caption.lineHeight) / 2, caption.text);
 }
 
 void FormWidget::resizeEvent(QResizeEvent*) {

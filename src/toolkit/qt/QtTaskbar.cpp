@@ -67,16 +67,21 @@ class OwnStateEchoes final : public QAbstractNativeEventFilter {
 };
 
 // One per application, removed with it.
+OwnStateEchoes* echoes = nullptr;
+QCoreApplication* echoesApp = nullptr;
+
 OwnStateEchoes* EchoesFor(xcb_atom_t state) {
-  static QCoreApplication* installedOn = nullptr;
-  static OwnStateEchoes* echoes = nullptr;
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return nullptr;
-  if (app != installedOn) {
+  if (app != echoesApp) {
     echoes = new OwnStateEchoes(state);
+    echoesApp = app;
     app->installNativeEventFilter(echoes);
-    QObject::connect(app, &QObject::destroyed, [filter = echoes] { delete filter; });
-    installedOn = app;
+    QObject::connect(app, &QObject::destroyed, [] {
+      delete echoes;
+      echoes = nullptr;
+      echoesApp = nullptr;
+    });
   }
   return echoes;
 }
