@@ -246,6 +246,24 @@ TEST_F(NoteWindowTest, TypedTextIsReadAsLinesAndALineAddedAfterItStandsAlone) {
   EXPECT_EQ(Lines(*note), (std::vector<std::string>{"typed", "no break at the end", "added"}));
 }
 
+TEST_F(NoteWindowTest, UndoInTheEditorNeverTakesBackAddedLines) {
+  // Undoing the user's typing must not go on to remove a stored note's text.
+  TTFoglio* note = Make();
+  note->AddLine("stored");
+  note->AddLine("text");
+  note->Show();
+  probe::ProcessEvents();
+  probe::PressKey(*note->Memo1, probe::Key::Undo);
+  probe::ProcessEvents();
+  EXPECT_EQ(Lines(*note), (std::vector<std::string>{"stored", "text"}));
+  // What the user types is still undone.
+  probe::Type(*note->Memo1, "x");
+  ASSERT_NE(Lines(*note), (std::vector<std::string>{"stored", "text"}));
+  probe::PressKey(*note->Memo1, probe::Key::Undo);
+  probe::ProcessEvents();
+  EXPECT_EQ(Lines(*note), (std::vector<std::string>{"stored", "text"}));
+}
+
 TEST_F(NoteWindowTest, FreeingANoteThroughItsInterfaceRemovesItsWindow) {
   TTFoglio* note = Make();
   note->Show();

@@ -26,7 +26,8 @@ tk::TPoint ScreenPoint(const tk::TControl& control, int x, int y);
 // A left press at a point of a window, a move by (dx, dy) and the release.
 void LeftDrag(tk::TForm& form, int x, int y, int dx, int dy);
 
-enum class Key { Enter, Space, Escape, Tab };
+// Undo is the editing shortcut Ctrl+Z.
+enum class Key { Enter, Space, Escape, Tab, Undo };
 // A key pressed and released on the control that has the focus in its window.
 void PressKey(tk::TControl& control, Key key);
 void Type(tk::TControl& control, const std::string& text);

@@ -159,12 +159,18 @@ void MemoLines::Add(const std::string& line) {
   QString text = qt::ToQt(line);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(QChar('\r'), QChar('\n'));
-  QTextCursor c(e->document());
+  QTextDocument* document = e->document();
+  // An added line is no edit of the user's: Undo must not take it back (and
+  // with it a stored note's text). Switching undo off empties its history.
+  const bool undo = document->isUndoRedoEnabled();
+  document->setUndoRedoEnabled(false);
+  QTextCursor c(document);
   c.movePosition(QTextCursor::End);
   // A text that does not end in a line break gets one first: the new line is
   // a line of its own.
   if (!c.block().text().isEmpty()) text.prepend(QChar('\n'));
   c.insertText(text + QChar('\n'));
+  document->setUndoRedoEnabled(undo);
   valid_ = false;
 }
 

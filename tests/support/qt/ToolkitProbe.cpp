@@ -30,6 +30,7 @@ Qt::Key QtKey(Key key) {
     case Key::Space: return Qt::Key_Space;
     case Key::Escape: return Qt::Key_Escape;
     case Key::Tab: return Qt::Key_Tab;
+    case Key::Undo: return Qt::Key_Z;
   }
   return Qt::Key_unknown;
 }
@@ -95,7 +96,7 @@ void LeftDrag(tk::TForm& form, int x, int y, int dx, int dy) {
 void PressKey(tk::TControl& control, Key key) {
   QWidget* w = WidgetOf(control);
   QWidget* focus = w->window()->focusWidget();
-  QTest::keyClick(focus ? focus : w, QtKey(key));
+  QTest::keyClick(focus ? focus : w, QtKey(key), key == Key::Undo ? Qt::ControlModifier : Qt::NoModifier);
 }
 
 void Type(tk::TControl& control, const std::string& text) {

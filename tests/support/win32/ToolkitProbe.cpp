@@ -68,6 +68,7 @@ WORD VirtualKey(Key key) {
     case Key::Space: return VK_SPACE;
     case Key::Escape: return VK_ESCAPE;
     case Key::Tab: return VK_TAB;
+    case Key::Undo: return 'Z';
   }
   return 0;
 }
@@ -261,8 +262,11 @@ void LeftDrag(tk::TForm& form, int x, int y, int dx, int dy) {
 
 void PressKey(tk::TControl& control, Key key) {
   FrontWindowOf(control);
+  const bool withControl = key == Key::Undo;
+  if (withControl) KeyEvent(VK_CONTROL, false);
   KeyEvent(VirtualKey(key), false);
   KeyEvent(VirtualKey(key), true);
+  if (withControl) KeyEvent(VK_CONTROL, true);
   PumpInput();
 }
 
