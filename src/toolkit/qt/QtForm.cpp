@@ -15,6 +15,7 @@
 #include "toolkit/FormList.h"
 #include "toolkit/Platform.h"
 #include "toolkit/qt/QtForm.h"
+#include "toolkit/qt/QtPlacement.h"
 #include "toolkit/qt/QtTaskbar.h"
 
 namespace tk {
@@ -187,6 +188,7 @@ void FormImpl::ShowNow() {
   const bool made = qt::KeepOffTaskbarBeforeShow(w);
   w->show();
   qt::KeepOffTaskbarAfterShow(w, made);
+  qt::ConfirmPlacementAfterShow(w);
   // A native window made just now is already above every other; a raise would
   // cost the server a pass over all windows. The offscreen platform (tests)
   // has no stacking and says so on every raise.

@@ -7,8 +7,9 @@
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
+
+#include "toolkit/qt/QtX11.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -86,16 +87,10 @@ OwnStateEchoes* EchoesFor(xcb_atom_t state) {
   return echoes;
 }
 
-xcb_connection_t* Connection() {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
-}
-
 }  // namespace
 
 bool KeepOffTaskbarBeforeShow(QWidget* window) {
-  xcb_connection_t* c = window && !window->isVisible() ? Connection() : nullptr;
+  xcb_connection_t* c = window && !window->isVisible() ? X11Connection() : nullptr;
   if (!c) return false;
   const bool made = !window->testAttribute(Qt::WA_WState_Created);
   const auto id = static_cast<xcb_window_t>(window->winId());  // makes the native window, unmapped
@@ -113,7 +108,7 @@ bool KeepOffTaskbarBeforeShow(QWidget* window) {
   return made;
 }
 void KeepOffTaskbarAfterShow(QWidget* window, bool madeBeforeShow) {
-  xcb_connection_t* c = window && window->isVisible() && !madeBeforeShow ? Connection() : nullptr;
+  xcb_connection_t* c = window && window->isVisible() && !madeBeforeShow ? X11Connection() : nullptr;
   if (!c) return;
   xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   if (!screen) return;
