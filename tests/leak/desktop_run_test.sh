@@ -179,17 +179,7 @@ check_run() {
 # leak_menu KEY...: the tray menu by a right click, then the keys.
 leak_menu() {
   e2e_wait_menus 0 "$WAIT" || e2e_fail "a menu stayed open"
-  e2e_click_icon 3
-  if ! e2e_wait_menus 1 "$WAIT"; then
-    e2e_fail "the tray menu did not open"
-    return 1
-  fi
-  local key
-  for key in "$@"; do
-    xdotool key --delay 60 "$key"
-    sleep 0.06
-  done
-  sleep 0.25
+  E2E_MENU_WAIT=$WAIT e2e_menu "$@"
 }
 
 # new_note TEXT: a left click on the icon, then TEXT typed into the new note; sets NOTE.
