@@ -23,14 +23,26 @@ namespace {
 
 FormImpl& Of(const TForm& form) { return static_cast<FormImpl&>(form.Impl()); }
 
+// Calls queued for the end of a turn go to an object of their own, not to the
+// application: Qt scans every posted event on each window shown while the
+// application has one pending, which with a thousand notes is a quadratic pass.
+// It is the application's child, so its queued calls go with the application.
+QObject* QueueHost() {
+  static QPointer<QObject> host;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return nullptr;
+  if (!host) host = new QObject(app);
+  return host;
+}
+
 // Showing activates the window, but only the last one shown in a turn of the
 // loop: a walk that shows a thousand notes would otherwise have each of them
 // activated in turn, and every change of the active window costs the window
 // manager a focus change and Qt a pass over all widgets.
 QPointer<QWidget> toActivate;
-// The application the activation is queued on; null once it is gone, and the
-// queued call with it.
-QPointer<QCoreApplication> activationQueuedOn;
+// The host the activation is queued on; null once it is gone, and the queued
+// call with it.
+QPointer<QObject> activationQueuedOn;
 
 void ActivateLastShown() {
   activationQueuedOn = nullptr;
@@ -41,10 +53,10 @@ void ActivateLastShown() {
 
 void ActivateAtTheEndOfTheTurn(QWidget* w) {
   toActivate = w;
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app || activationQueuedOn == app) return;
-  activationQueuedOn = app;
-  QMetaObject::invokeMethod(app, &ActivateLastShown, Qt::QueuedConnection);
+  QObject* host = QueueHost();
+  if (!host || activationQueuedOn == host) return;
+  activationQueuedOn = host;
+  QMetaObject::invokeMethod(host, &ActivateLastShown, Qt::QueuedConnection);
 }
 
 // A window shown by a handler is mapped when the handler is done, once, where
@@ -52,10 +64,20 @@ void ActivateAtTheEndOfTheTurn(QWidget* w) {
 // places it, and every change to a mapped window costs the X server a pass
 // over all windows and repaints of the windows it uncovers. Before the loop
 // runs (start-up) a window is shown at once.
+//
+// The showing waits one turn more, behind the events that the handler's new
+// widgets posted (their polish requests): while a window still has one of
+// those pending, Qt scans the whole queue for every repaint it posts to it.
 std::vector<QPointer<QWidget>> toShow;
-QPointer<QCoreApplication> showsQueuedOn;
+QPointer<QObject> showsQueuedOn;
+bool showsWaitedATurn = false;
 
 void ShowPending() {
+  if (!showsWaitedATurn) {
+    showsWaitedATurn = true;
+    QMetaObject::invokeMethod(showsQueuedOn.data(), &ShowPending, Qt::QueuedConnection);
+    return;
+  }
   showsQueuedOn = nullptr;
   const std::vector<QPointer<QWidget>> pending = std::move(toShow);
   toShow.clear();
@@ -70,10 +92,11 @@ void ShowPending() {
 
 void ShowAtTheEndOfTheTurn(QWidget* w) {
   toShow.push_back(w);
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app || showsQueuedOn == app) return;
-  showsQueuedOn = app;
-  QMetaObject::invokeMethod(app, &ShowPending, Qt::QueuedConnection);
+  QObject* host = QueueHost();
+  if (!host || showsQueuedOn == host) return;
+  showsQueuedOn = host;
+  showsWaitedATurn = false;
+  QMetaObject::invokeMethod(host, &ShowPending, Qt::QueuedConnection);
 }
 
 Qt::WindowFlags FlagsFor(TFormStyle style) {
