@@ -3,9 +3,14 @@
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
-#include <QScrollBar>
+#include <QTextOption>
+#include <QWheelEvent>
+#include <climits>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -17,9 +22,21 @@
 namespace tk {
 namespace {
 
-class MemoWidget final : public QPlainTextEdit {
+// The editor's own margin around the text, which the drawn text keeps too.
+constexpr int kTextMargin = 2;
+
+void PopUpMenuOf(MemoImpl* impl, QContextMenuEvent* event) {
+  // Only the control's own menu, never Qt's.
+  event->accept();
+  auto* memo = impl->control ? static_cast<TMemo*>(impl->control) : nullptr;
+  if (!memo || !memo->PopupMenu()) return;
+  const QPoint at = event->globalPos();
+  qt::Guarded([memo, at] { memo->PopupMenu()->Popup(at.x(), at.y()); });
+}
+
+class MemoEditor final : public QPlainTextEdit {
  public:
-  MemoWidget(QWidget* parent, MemoImpl* impl) : QPlainTextEdit(parent), impl_(impl) {
+  MemoEditor(QWidget* parent, MemoImpl* impl) : QPlainTextEdit(parent), impl_(impl) {
     setFrameShape(QFrame::NoFrame);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -30,19 +47,11 @@ class MemoWidget final : public QPlainTextEdit {
     setMinimumSize(0, 0);
     setTabChangesFocus(true);
     setContextMenuPolicy(Qt::DefaultContextMenu);
-    document()->setDocumentMargin(2);
-    connect(document(), &QTextDocument::contentsChanged, this, [impl] { impl->lines.Invalidate(); });
+    document()->setDocumentMargin(kTextMargin);
   }
 
  protected:
-  void contextMenuEvent(QContextMenuEvent* event) override {
-    // Only the control's own menu, never Qt's.
-    event->accept();
-    auto* memo = impl_->control ? static_cast<TMemo*>(impl_->control) : nullptr;
-    if (!memo || !memo->PopupMenu()) return;
-    const QPoint at = event->globalPos();
-    qt::Guarded([memo, at] { memo->PopupMenu()->Popup(at.x(), at.y()); });
-  }
+  void contextMenuEvent(QContextMenuEvent* event) override { PopUpMenuOf(impl_, event); }
 
   void keyPressEvent(QKeyEvent* event) override {
     // Enter starts a new line, with or without modifiers: no soft line breaks.
@@ -71,6 +80,104 @@ class MemoWidget final : public QPlainTextEdit {
   MemoImpl* impl_;
 };
 
+// The memo's own widget: draws the text until the editor is made, makes it on
+// the first use and hands that use on to it; then holds it, filling it.
+class MemoWidget final : public QWidget {
+ public:
+  MemoWidget(QWidget* parent, MemoImpl* impl) : QWidget(parent), impl_(impl) {
+    setFocusPolicy(Qt::StrongFocus);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+    setCursor(Qt::IBeamCursor);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (impl_->Editor()) return;  // it covers this widget
+    const MemoTextLayout& layout = impl_->TextLayout();
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    qreal y = kTextMargin;
+    for (size_t i = 0; i < layout.paragraphs.size() && y < height(); ++i) {
+      layout.paragraphs[i]->draw(&painter, QPointF(0, y));
+      y += layout.heights[i];
+    }
+  }
+
+  void focusInEvent(QFocusEvent* event) override {
+    // From now on the editor takes the focus in this widget's place.
+    impl_->MakeEditor()->setFocus(event->reason());
+  }
+
+  void mousePressEvent(QMouseEvent* event) override { HandOn(event); }
+  void mouseMoveEvent(QMouseEvent* event) override { HandOn(event); }
+  void mouseReleaseEvent(QMouseEvent* event) override { HandOn(event); }
+  void mouseDoubleClickEvent(QMouseEvent* event) override { HandOn(event); }
+
+  void wheelEvent(QWheelEvent* event) override {
+    if (!CanHandOn(event)) return;
+    QWidget* viewport = impl_->MakeEditor()->viewport();
+    QWheelEvent forwarded(viewport->mapFrom(this, event->position()), event->globalPosition(),
+                          event->pixelDelta(), event->angleDelta(), event->buttons(),
+                          event->modifiers(), event->phase(), event->inverted(), event->source(),
+                          event->pointingDevice());
+    SendOn(viewport, forwarded, event);
+  }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    if (CanHandOn(event)) SendOn(impl_->MakeEditor(), *event, event);
+  }
+  void keyReleaseEvent(QKeyEvent* event) override {
+    if (CanHandOn(event)) SendOn(impl_->MakeEditor(), *event, event);
+  }
+
+  void contextMenuEvent(QContextMenuEvent* event) override { PopUpMenuOf(impl_, event); }
+
+  void resizeEvent(QResizeEvent* event) override {
+    if (QPlainTextEdit* editor = impl_->Editor()) editor->setGeometry(rect());
+    impl_->lines.Invalidate();
+    QWidget::resizeEvent(event);
+  }
+
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange)
+      impl_->TextChanged();
+    QWidget::changeEvent(event);
+  }
+
+ private:
+  // A press starts the editor, and the press, the moves and the release of
+  // that button go on to it: the caret lands where the user pressed.
+  void HandOn(QMouseEvent* event) {
+    if (!CanHandOn(event)) return;
+    QWidget* viewport = impl_->MakeEditor()->viewport();
+    QMouseEvent forwarded(event->type(), viewport->mapFrom(this, event->position()),
+                          event->scenePosition(), event->globalPosition(), event->button(),
+                          event->buttons(), event->modifiers(), event->pointingDevice());
+    SendOn(viewport, forwarded, event);
+  }
+
+  // What the editor leaves unhandled comes back up to this widget, its
+  // parent: it goes on up to the window, as it did before, not back down.
+  bool CanHandOn(QEvent* event) {
+    if (!handingOn_) return true;
+    event->ignore();
+    return false;
+  }
+
+  // The event handed on has gone up the chain already, if it had to: the
+  // original stops here.
+  void SendOn(QWidget* to, QEvent& forwarded, QEvent* original) {
+    handingOn_ = true;
+    QCoreApplication::sendEvent(to, &forwarded);
+    handingOn_ = false;
+    original->accept();
+  }
+
+  MemoImpl* impl_;
+  bool handingOn_ = false;
+};
+
 bool IsBreak(QChar c) {
   return c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == QChar('\n') ||
          c == QChar('\r');
@@ -86,6 +193,68 @@ QString WithoutBreaks(QString s) {
 MemoImpl::MemoImpl(QWidget* parent) : ControlImpl(nullptr) {
   widget = new MemoWidget(parent, this);
   color = clWhite;
+}
+
+QPlainTextEdit* MemoImpl::MakeEditor() {
+  if (editor || !widget) return editor;
+  auto* e = new MemoEditor(widget, this);
+  e->setGeometry(widget->rect());
+  // Made with the text as it stands: nothing for Undo to take back.
+  e->setPlainText(text);
+  text.clear();
+  layout = MemoTextLayout{};
+  QObject::connect(e->document(), &QTextDocument::contentsChanged, e, [this] { lines.Invalidate(); });
+  widget->setFocusProxy(e);
+  editor = e;
+  e->show();
+  lines.Invalidate();
+  return e;
+}
+
+void MemoImpl::TextChanged() {
+  layout.width = -1;
+  lines.Invalidate();
+  if (widget && !editor) widget->update();
+}
+
+// As the editor lays out a paragraph: lines as wide as the memo less its
+// margins, breaking at word boundaries or, for a longer word, anywhere.
+const MemoTextLayout& MemoImpl::TextLayout() {
+  const int width = widget ? widget->width() : 0;
+  if (layout.width == width) return layout;
+  layout = MemoTextLayout{};
+  layout.width = width;
+  if (!widget) return layout;
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  option.setTextDirection(widget->layoutDirection());
+  const qreal available = (width > 0 ? qreal(width) : qreal(INT_MAX)) - 2 * kTextMargin;
+  const QFont font = widget->font();
+  for (const QString& paragraph : text.split(QChar('\n'))) {
+    auto lay = std::make_unique<QTextLayout>(paragraph, font);
+    lay->setTextOption(option);
+    lay->setCacheEnabled(true);
+    qreal height = 0;
+    lay->beginLayout();
+    for (QTextLine line = lay->createLine(); line.isValid(); line = lay->createLine()) {
+      line.setLeadingIncluded(true);
+      line.setLineWidth(available);
+      line.setPosition(QPointF(kTextMargin, height));
+      height += line.height();
+      if (line.leading() < 0) height += qCeil(line.leading());
+    }
+    lay->endLayout();
+    layout.paragraphs.push_back(std::move(lay));
+    layout.heights.push_back(height);
+  }
+  return layout;
+}
+
+void MemoImpl::GeometryChanged() {
+  // A hidden widget hears of its resizes only when shown; the editor must
+  // fill it at once, since the lines are read from the editor's layout.
+  if (editor && widget) editor->setGeometry(widget->rect());
+  lines.Invalidate();
 }
 
 void MemoImpl::FillPalette(QPalette& p) const {
@@ -115,28 +284,37 @@ void MemoImpl::SyncLayout() {
   }
 }
 
+namespace {
+
+// The lines of one laid-out paragraph, without the breaks between them.
+void AddLinesOf(const QString& text, const QTextLayout* layout, std::vector<std::string>& lines) {
+  const int count = layout ? layout->lineCount() : 0;
+  if (count == 0) {
+    lines.push_back(qt::FromQt(WithoutBreaks(text)));
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    const QTextLine line = layout->lineAt(i);
+    lines.push_back(qt::FromQt(WithoutBreaks(text.mid(line.textStart(), line.textLength()))));
+  }
+}
+
+}  // namespace
+
 const std::vector<std::string>& MemoLines::Read() const {
   memo_.SyncLayout();
   if (valid_) return lines_;
   lines_.clear();
-  QPlainTextEdit* e = memo_.Editor();
-  if (e) {
+  if (QPlainTextEdit* e = memo_.Editor()) {
     auto* document = e->document()->documentLayout();
     for (QTextBlock b = e->document()->begin(); b.isValid(); b = b.next()) {
       // Only blocks in view are laid out; the rest is laid out here, at the same width.
       document->blockBoundingRect(b);
-      const QString text = b.text();
-      const QTextLayout* layout = b.layout();
-      const int count = layout ? layout->lineCount() : 0;
-      if (count == 0) {
-        lines_.push_back(qt::FromQt(WithoutBreaks(text)));
-        continue;
-      }
-      for (int i = 0; i < count; ++i) {
-        const QTextLine line = layout->lineAt(i);
-        lines_.push_back(qt::FromQt(WithoutBreaks(text.mid(line.textStart(), line.textLength()))));
-      }
+      AddLinesOf(b.text(), b.layout(), lines_);
     }
+  } else {
+    for (const auto& paragraph : memo_.TextLayout().paragraphs)
+      AddLinesOf(paragraph->text(), paragraph.get(), lines_);
   }
   // The empty line after a final line break is not a line of the text.
   if (!lines_.empty() && lines_.back().empty()) lines_.pop_back();
@@ -154,11 +332,18 @@ std::string MemoLines::Get(int index) const {
 }
 
 void MemoLines::Add(const std::string& line) {
-  QPlainTextEdit* e = memo_.Editor();
-  if (!e) return;
   QString text = qt::ToQt(line);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(QChar('\r'), QChar('\n'));
+  QPlainTextEdit* e = memo_.Editor();
+  if (!e) {
+    // A text that does not end in a line break gets one first: the new line
+    // is a line of its own.
+    if (!memo_.text.isEmpty() && !memo_.text.endsWith(QChar('\n'))) memo_.text += QChar('\n');
+    memo_.text += text + QChar('\n');
+    memo_.TextChanged();
+    return;
+  }
   QTextDocument* document = e->document();
   // An added line is no edit of the user's: Undo must not take it back (and
   // with it a stored note's text). Switching undo off empties its history.
@@ -166,8 +351,6 @@ void MemoLines::Add(const std::string& line) {
   document->setUndoRedoEnabled(false);
   QTextCursor c(document);
   c.movePosition(QTextCursor::End);
-  // A text that does not end in a line break gets one first: the new line is
-  // a line of its own.
   if (!c.block().text().isEmpty()) text.prepend(QChar('\n'));
   c.insertText(text + QChar('\n'));
   document->setUndoRedoEnabled(undo);
@@ -175,7 +358,12 @@ void MemoLines::Add(const std::string& line) {
 }
 
 void MemoLines::Clear() {
-  if (QPlainTextEdit* e = memo_.Editor()) e->clear();
+  if (QPlainTextEdit* e = memo_.Editor()) {
+    e->clear();
+  } else {
+    memo_.text.clear();
+    memo_.TextChanged();
+  }
   valid_ = false;
 }
 
@@ -188,8 +376,9 @@ TStrings& TMemo::Lines() { return static_cast<MemoImpl&>(Impl()).lines; }
 const TStrings& TMemo::Lines() const { return static_cast<MemoImpl&>(Impl()).lines; }
 
 std::string TMemo::Text() const {
-  QPlainTextEdit* e = static_cast<MemoImpl&>(Impl()).Editor();
-  return e ? qt::FromQt(e->toPlainText()) : std::string();
+  const auto& memo = static_cast<MemoImpl&>(Impl());
+  QPlainTextEdit* e = memo.Editor();
+  return qt::FromQt(e ? e->toPlainText() : memo.text);
 }
 
 void TMemo::SetPopupMenu(TPopupMenu* menu) { popup_ = menu; }

@@ -1,6 +1,16 @@
-// TMemo on QPlainTextEdit, with its lines as the editor displays them.
+// TMemo on Qt, with its lines as the editor displays them.
+//
+// A memo is a light widget that draws its text until it is first used (focus,
+// a press, a key, the wheel); then a QPlainTextEdit is made inside it and
+// takes over. A thousand stored notes are drawn at start-up, and most of them
+// are never edited in a session: the editors, each a handful of widgets and a
+// document, were most of the start-up's cost.
 #pragma once
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QString>
+#include <QTextLayout>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,17 +37,34 @@ class MemoLines final : public TStrings {
   mutable bool valid_ = false;
 };
 
+// The text of a memo without an editor, laid out as the editor lays it out.
+struct MemoTextLayout {
+  std::vector<std::unique_ptr<QTextLayout>> paragraphs;
+  std::vector<qreal> heights;  // each paragraph's height
+  int width = -1;              // the width it was laid out for (-1: not laid out)
+};
+
 struct MemoImpl : ControlImpl {
   explicit MemoImpl(QWidget* parent);
-  QPlainTextEdit* Editor() const { return static_cast<QPlainTextEdit*>(widget.data()); }
+  // The editor; null until the memo is first used.
+  QPlainTextEdit* Editor() const { return editor.data(); }
+  // The editor, made now if there is none yet.
+  QPlainTextEdit* MakeEditor();
+  // The text without an editor, laid out for the memo's current width and font.
+  const MemoTextLayout& TextLayout();
+  void TextChanged();
   void FillPalette(QPalette& palette) const override;
-  void GeometryChanged() override { lines.Invalidate(); }
-  // Brings the layout up to date with the editor's current width, even while
+  void GeometryChanged() override;
+  // Brings the editor's layout up to date with its current width, even while
   // hidden or never shown: Qt lays out only what it shows.
   void SyncLayout();
 
   MemoLines lines{*this};
-  // The viewport's width when the text was last laid out (-1: never).
+  QPointer<QPlainTextEdit> editor;
+  // The text while there is no editor: paragraphs split by '\n'.
+  QString text;
+  MemoTextLayout layout;
+  // The viewport's width when the editor last laid out the text (-1: never).
   int laidOutWidth = -1;
 };
 

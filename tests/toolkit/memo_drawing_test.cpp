@@ -1,0 +1,153 @@
+// A memo on the Qt backend draws its text itself until it is first used, and
+// then makes its editor: the drawn text must look and wrap exactly as the
+// editor's, and the first use must reach the editor as if it had been there.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QTest>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "support/ToolkitProbe.h"
+#include "toolkit/Controls.h"
+#include "toolkit/Forms.h"
+#include "toolkit/qt/QtMemo.h"
+
+namespace {
+
+tk::MemoImpl& Of(tk::TMemo& memo) { return static_cast<tk::MemoImpl&>(memo.Impl()); }
+
+std::vector<std::string> LinesOf(const tk::TMemo& memo) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < memo.Lines().Count(); ++i) lines.push_back(memo.Lines().Get(i));
+  return lines;
+}
+
+// A note's memo: yellow, the note's font, in a form of its own.
+struct Memo {
+  Memo(int width, int height) : form(nullptr), memo(new tk::TMemo(&form, &form)) {
+    form.SetBounds(0, 0, width + 20, height + 20);
+    memo->SetBounds(0, 0, width, height);
+    memo->SetColor(tk::clYellow);
+    memo->SetFont(tk::TFont{"MS Sans Serif", -11, tk::clWindowText});
+  }
+  QImage Picture() { return Of(*memo).widget->grab().toImage(); }
+  tk::TForm form;
+  tk::TMemo* memo;
+};
+
+struct Case {
+  const char* what;
+  std::vector<std::string> lines;
+  int width;
+};
+
+TEST(MemoDrawingTest, DrawnTextLooksAndWrapsAsTheEditorShowsIt) {
+  const std::vector<Case> cases = {
+      {"short lines", {"note 1 of the bench", "a second line of text"}, 122},
+      {"a paragraph wrapped at words",
+       {"The quick brown fox jumps over the lazy dog and keeps running far beyond the hills"},
+       122},
+      {"a word longer than the line", {"Supercalifragilisticexpialidocious-and-more-of-it"}, 90},
+      {"spaces at the wrap and a tab", {"two  spaces   at\tthe wrap point of   these words"}, 100},
+      {"empty lines between and after", {"", "alpha", "", "", "beta", ""}, 122},
+      {"accents and other scripts", {"café, naïve, Ærø", "שלום עולם", "日本語のメモ"}, 122},
+      {"text taller than the note", std::vector<std::string>(12, "line of a long note"), 122},
+      {"a width of nothing", {"no room at all"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Memo drawn(c.width, 92), edited(c.width, 92);
+    for (const std::string& line : c.lines) {
+      drawn.memo->Lines().Add(line);
+      edited.memo->Lines().Add(line);
+    }
+    Of(*edited.memo).MakeEditor();
+    ASSERT_EQ(Of(*drawn.memo).Editor(), nullptr);
+    EXPECT_EQ(LinesOf(*drawn.memo), LinesOf(*edited.memo));
+    EXPECT_EQ(drawn.memo->Text(), edited.memo->Text());
+    if (c.width > 0) {
+      const QImage picture = drawn.Picture();
+      EXPECT_EQ(picture, edited.Picture());
+      // Not an empty yellow box either.
+      EXPECT_NE(picture, Memo(c.width, 92).Picture());
+    }
+    ASSERT_EQ(Of(*drawn.memo).Editor(), nullptr);
+  }
+}
+
+TEST(MemoDrawingTest, TheDrawnTextFollowsTheMemosWidthAndItsAddedLines) {
+  Memo drawn(200, 92), edited(200, 92);
+  const std::string paragraph = "a paragraph that fits in a wide memo but not in a narrow one";
+  drawn.memo->Lines().Add(paragraph);
+  edited.memo->Lines().Add(paragraph);
+  Of(*edited.memo).MakeEditor();
+  const std::vector<std::string> wide = LinesOf(*drawn.memo);
+  drawn.memo->SetWidth(80);
+  edited.memo->SetWidth(80);
+  EXPECT_GT(LinesOf(*drawn.memo).size(), wide.size());
+  EXPECT_EQ(LinesOf(*drawn.memo), LinesOf(*edited.memo));
+  EXPECT_EQ(drawn.Picture(), edited.Picture());
+  drawn.memo->Lines().Add("added");
+  edited.memo->Lines().Add("added");
+  EXPECT_EQ(LinesOf(*drawn.memo), LinesOf(*edited.memo));
+  EXPECT_EQ(drawn.Picture(), edited.Picture());
+  drawn.memo->Lines().Clear();
+  edited.memo->Lines().Clear();
+  EXPECT_EQ(LinesOf(*drawn.memo), std::vector<std::string>{});
+  EXPECT_EQ(drawn.Picture(), edited.Picture());
+}
+
+TEST(MemoDrawingTest, TheFirstPressGoesToTheEditorWhereTheUserPressed) {
+  // A press can come before the window is active, and so before the focus:
+  // the form is not shown, and the press goes straight to the memo.
+  Memo note(122, 92);
+  note.memo->Lines().Add("first");
+  note.memo->Lines().Add("second");
+  QWidget* widget = Of(*note.memo).widget;
+  // At the right end of the second line: the caret goes to its end, not to
+  // the start of the text.
+  QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(110, 20));
+  ASSERT_NE(Of(*note.memo).Editor(), nullptr);
+  QTest::keyClicks(Of(*note.memo).Editor(), QStringLiteral("!"));
+  EXPECT_EQ(LinesOf(*note.memo), (std::vector<std::string>{"first", "second!"}));
+}
+
+TEST(MemoDrawingTest, FocusAndKeysGoToTheEditorAndWhatItLeavesGoesUpToTheWindow) {
+  Memo note(122, 92);
+  note.memo->Lines().Add("stored");
+  int keysAtTheWindow = 0;
+  struct WindowKeys : QObject {
+    explicit WindowKeys(int& count) : count(count) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::KeyPress) ++count;
+      return false;
+    }
+    int& count;
+  } windowKeys(keysAtTheWindow);
+  note.form.Impl().widget->installEventFilter(&windowKeys);
+  note.form.Show();
+  probe::ProcessEvents(20);
+
+  note.memo->SetFocus();
+  probe::ProcessEvents(20);
+  ASSERT_NE(Of(*note.memo).Editor(), nullptr);
+  EXPECT_TRUE(note.memo->Focused());
+  EXPECT_EQ(QApplication::focusWidget(), Of(*note.memo).Editor());
+
+  // A key the editor does not use (Escape) goes on up, once, and not round.
+  Memo other(122, 92);
+  other.form.Impl().widget->installEventFilter(&windowKeys);
+  keysAtTheWindow = 0;
+  QTest::keyClick(Of(*other.memo).widget, Qt::Key_Escape);
+  EXPECT_EQ(keysAtTheWindow, 1);
+  QTest::keyClicks(Of(*other.memo).widget, QStringLiteral("typed"));
+  EXPECT_EQ(LinesOf(*other.memo), std::vector<std::string>{"typed"});
+}
+
+}  // namespace
