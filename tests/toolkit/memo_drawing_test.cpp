@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QDropEvent>
 #include <QImage>
+#include <QMimeData>
 #include <QObject>
 #include <QPoint>
 #include <QTest>
@@ -116,6 +118,42 @@ TEST(MemoDrawingTest, TheFirstPressGoesToTheEditorWhereTheUserPressed) {
   ASSERT_NE(Of(*note.memo).Editor(), nullptr);
   QTest::keyClicks(Of(*note.memo).Editor(), QStringLiteral("!"));
   EXPECT_EQ(LinesOf(*note.memo), (std::vector<std::string>{"first", "second!"}));
+}
+
+TEST(MemoDrawingTest, TextDroppedOnTheDrawnTextGoesIntoTheEditor) {
+  // A drop where the drag entered, with no move between: both reach the
+  // memo's own widget, as the window system delivers them. Drops go to shown
+  // windows only; in this one a button takes the focus when it is activated,
+  // so the memo is still drawn by itself.
+  tk::TForm form(nullptr);
+  form.SetBounds(0, 0, 200, 140);
+  auto* button = new tk::TButton(&form, &form);
+  button->SetBounds(0, 100, 60, 20);
+  auto* memo = new tk::TMemo(&form, &form);
+  memo->SetBounds(0, 0, 122, 92);
+  memo->Lines().Add("stored");
+  form.Show();
+  probe::ProcessEvents(20);
+  QWidget* widget = Of(*memo).widget;
+  ASSERT_EQ(Of(*memo).Editor(), nullptr);
+  QMimeData dragged;
+  dragged.setText(QStringLiteral("dropped "));
+  QDragEnterEvent enter(QPoint(3, 8), Qt::CopyAction, &dragged, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(widget, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  probe::ProcessEvents(20);
+  QDropEvent drop(QPointF(3, 8), Qt::CopyAction, &dragged, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(widget, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(LinesOf(*memo), std::vector<std::string>{"dropped stored"});
+
+  // What is no text is not taken.
+  Memo other(122, 92);
+  QMimeData noText;
+  noText.setData(QStringLiteral("application/octet-stream"), QByteArray("\x01\x02"));
+  QDragEnterEvent refused(QPoint(3, 8), Qt::CopyAction, &noText, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(Of(*other.memo).widget, &refused);
+  EXPECT_FALSE(refused.isAccepted());
 }
 
 TEST(MemoDrawingTest, FocusAndKeysGoToTheEditorAndWhatItLeavesGoesUpToTheWindow) {

@@ -3,7 +3,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
 #include <QFocusEvent>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -89,6 +91,8 @@ class MemoWidget final : public QWidget {
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
     setCursor(Qt::IBeamCursor);
+    // Text dragged onto the memo is dropped into the editor.
+    setAcceptDrops(true);
   }
 
  protected:
@@ -133,6 +137,22 @@ class MemoWidget final : public QWidget {
 
   void contextMenuEvent(QContextMenuEvent* event) override { PopUpMenuOf(impl_, event); }
 
+  // A drag that enters makes the editor and enters it; the drag's next move
+  // finds the editor under the pointer and goes on there. A drop with no move
+  // in between comes here, and goes on after an entry of its own: the editor
+  // takes a drop only straight after a drag entered it.
+  void dragEnterEvent(QDragEnterEvent* event) override {
+    if (CanHandOn(event)) EnterEditor(event);
+  }
+
+  void dropEvent(QDropEvent* event) override {
+    if (!CanHandOn(event)) return;
+    QWidget* viewport = EnterEditor(event);
+    QDropEvent forwarded(viewport->mapFrom(this, event->position()), event->possibleActions(),
+                         event->mimeData(), event->buttons(), event->modifiers());
+    HandOnDrag(viewport, forwarded, event);
+  }
+
   void resizeEvent(QResizeEvent* event) override {
     if (QPlainTextEdit* editor = impl_->Editor()) editor->setGeometry(rect());
     impl_->lines.Invalidate();
@@ -172,6 +192,25 @@ class MemoWidget final : public QWidget {
     QCoreApplication::sendEvent(to, &forwarded);
     handingOn_ = false;
     original->accept();
+  }
+
+  // The drag enters the editor, made now if need be; returns where it went.
+  QWidget* EnterEditor(QDropEvent* event) {
+    QWidget* viewport = impl_->MakeEditor()->viewport();
+    QDragEnterEvent entered(viewport->mapFrom(this, event->position()).toPoint(),
+                            event->possibleActions(), event->mimeData(), event->buttons(),
+                            event->modifiers());
+    HandOnDrag(viewport, entered, event);
+    return viewport;
+  }
+
+  // A drag is taken only if the editor takes it, with the action it chose.
+  void HandOnDrag(QWidget* to, QDropEvent& forwarded, QDropEvent* original) {
+    handingOn_ = true;
+    QCoreApplication::sendEvent(to, &forwarded);
+    handingOn_ = false;
+    original->setDropAction(forwarded.dropAction());
+    original->setAccepted(forwarded.isAccepted());
   }
 
   MemoImpl* impl_;
