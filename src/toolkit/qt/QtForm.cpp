@@ -14,6 +14,7 @@
 #include "toolkit/Exceptions.h"
 #include "toolkit/FormList.h"
 #include "toolkit/Platform.h"
+#include "toolkit/qt/QtEnding.h"
 #include "toolkit/qt/QtForm.h"
 #include "toolkit/qt/QtPlacement.h"
 #include "toolkit/qt/QtTaskbar.h"
@@ -296,6 +297,7 @@ void TForm::SetVisible(bool visible) {
   if (!w) return;
   if (!visible) {
     f.showPending = false;
+    if (Application && Application->Terminated()) qt::StopEventsOfAnEndingWindow(w);
     w->hide();
     return;
   }
