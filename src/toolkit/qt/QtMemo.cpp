@@ -5,18 +5,18 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QFocusEvent>
-#include <QMimeData>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QTextOption>
-#include <QWheelEvent>
-#include <climits>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextOption>
+#include <QWheelEvent>
+#include <climits>
 
 #include "toolkit/Exceptions.h"
 #include "toolkit/Menus.h"
