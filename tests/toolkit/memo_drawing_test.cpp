@@ -61,23 +61,32 @@ TEST(MemoDrawingTest, DrawnTextLooksAndWrapsAsTheEditorShowsIt) {
       {"accents and other scripts", {"café, naïve, Ærø", "שלום עולם", "日本語のメモ"}, 122},
       {"text taller than the note", std::vector<std::string>(12, "line of a long note"), 122},
       {"a width of nothing", {"no room at all"}, 0},
+      {"line and paragraph separators inside a line",
+       {"one\u2028two", "three\u2029four", "tab\tand\rreturn", "hard\u00a0space"}, 122},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Memo drawn(c.width, 92), edited(c.width, 92);
-    for (const std::string& line : c.lines) {
-      drawn.memo->Lines().Add(line);
-      edited.memo->Lines().Add(line);
-    }
+    // The lines added to an editor, to a memo that draws them, and to one
+    // that then makes its editor with them.
+    Memo edited(c.width, 92), drawn(c.width, 92), madeLater(c.width, 92);
     Of(*edited.memo).MakeEditor();
+    for (const std::string& line : c.lines) {
+      edited.memo->Lines().Add(line);
+      drawn.memo->Lines().Add(line);
+      madeLater.memo->Lines().Add(line);
+    }
+    Of(*madeLater.memo).MakeEditor();
     ASSERT_EQ(Of(*drawn.memo).Editor(), nullptr);
-    EXPECT_EQ(LinesOf(*drawn.memo), LinesOf(*edited.memo));
-    EXPECT_EQ(drawn.memo->Text(), edited.memo->Text());
+    for (Memo* other : {&drawn, &madeLater}) {
+      EXPECT_EQ(LinesOf(*other->memo), LinesOf(*edited.memo));
+      EXPECT_EQ(other->memo->Text(), edited.memo->Text());
+      if (c.width > 0) {
+        EXPECT_EQ(other->Picture(), edited.Picture());
+      }
+    }
+    // Not an empty yellow box either.
     if (c.width > 0) {
-      const QImage picture = drawn.Picture();
-      EXPECT_EQ(picture, edited.Picture());
-      // Not an empty yellow box either.
-      EXPECT_NE(picture, Memo(c.width, 92).Picture());
+      EXPECT_NE(drawn.Picture(), Memo(c.width, 92).Picture());
     }
     ASSERT_EQ(Of(*drawn.memo).Editor(), nullptr);
   }

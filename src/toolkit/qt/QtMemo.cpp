@@ -376,6 +376,8 @@ void MemoLines::Add(const std::string& line) {
   text.replace(QChar('\r'), QChar('\n'));
   QPlainTextEdit* e = memo_.Editor();
   if (!e) {
+    // A paragraph separator starts a paragraph of its own, as in the editor.
+    text.replace(QChar::ParagraphSeparator, QChar('\n'));
     // A text that does not end in a line break gets one first: the new line
     // is a line of its own.
     if (!memo_.text.isEmpty() && !memo_.text.endsWith(QChar('\n'))) memo_.text += QChar('\n');
@@ -416,8 +418,12 @@ const TStrings& TMemo::Lines() const { return static_cast<MemoImpl&>(Impl()).lin
 
 std::string TMemo::Text() const {
   const auto& memo = static_cast<MemoImpl&>(Impl());
-  QPlainTextEdit* e = memo.Editor();
-  return qt::FromQt(e ? e->toPlainText() : memo.text);
+  if (QPlainTextEdit* e = memo.Editor()) return qt::FromQt(e->toPlainText());
+  // As the editor gives its text: every line break a '\n', hard spaces as spaces.
+  QString text = memo.text;
+  text.replace(QChar::LineSeparator, QChar('\n'));
+  text.replace(QChar::Nbsp, QChar(' '));
+  return qt::FromQt(text);
 }
 
 void TMemo::SetPopupMenu(TPopupMenu* menu) { popup_ = menu; }
