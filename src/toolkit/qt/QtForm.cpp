@@ -36,13 +36,21 @@ QObject* QueueHost() {
   return host;
 }
 
+// Queues `call` for the end of the turn unless it is queued already; true when
+// it was queued now. `queuedOn` goes null with the host, and the call with it.
+bool QueueOnce(QPointer<QObject>& queuedOn, void (*call)()) {
+  QObject* host = QueueHost();
+  if (!host || queuedOn == host) return false;
+  queuedOn = host;
+  QMetaObject::invokeMethod(host, call, Qt::QueuedConnection);
+  return true;
+}
+
 // Showing activates the window, but only the last one shown in a turn of the
 // loop: a walk that shows a thousand notes would otherwise have each of them
 // activated in turn, and every change of the active window costs the window
 // manager a focus change and Qt a pass over all widgets.
 QPointer<QWidget> toActivate;
-// The host the activation is queued on; null once it is gone, and the queued
-// call with it.
 QPointer<QObject> activationQueuedOn;
 
 void ActivateLastShown() {
@@ -54,10 +62,7 @@ void ActivateLastShown() {
 
 void ActivateAtTheEndOfTheTurn(QWidget* w) {
   toActivate = w;
-  QObject* host = QueueHost();
-  if (!host || activationQueuedOn == host) return;
-  activationQueuedOn = host;
-  QMetaObject::invokeMethod(host, &ActivateLastShown, Qt::QueuedConnection);
+  QueueOnce(activationQueuedOn, &ActivateLastShown);
 }
 
 // A window shown by a handler is mapped when the handler is done, once, where
@@ -93,11 +98,7 @@ void ShowPending() {
 
 void ShowAtTheEndOfTheTurn(QWidget* w) {
   toShow.push_back(w);
-  QObject* host = QueueHost();
-  if (!host || showsQueuedOn == host) return;
-  showsQueuedOn = host;
-  showsWaitedATurn = false;
-  QMetaObject::invokeMethod(host, &ShowPending, Qt::QueuedConnection);
+  if (QueueOnce(showsQueuedOn, &ShowPending)) showsWaitedATurn = false;
 }
 
 Qt::WindowFlags FlagsFor(TFormStyle style) {

@@ -188,9 +188,7 @@ class MemoWidget final : public QWidget {
   // The event handed on has gone up the chain already, if it had to: the
   // original stops here.
   void SendOn(QWidget* to, QEvent& forwarded, QEvent* original) {
-    handingOn_ = true;
-    QCoreApplication::sendEvent(to, &forwarded);
-    handingOn_ = false;
+    Deliver(to, forwarded);
     original->accept();
   }
 
@@ -206,11 +204,15 @@ class MemoWidget final : public QWidget {
 
   // A drag is taken only if the editor takes it, with the action it chose.
   void HandOnDrag(QWidget* to, QDropEvent& forwarded, QDropEvent* original) {
-    handingOn_ = true;
-    QCoreApplication::sendEvent(to, &forwarded);
-    handingOn_ = false;
+    Deliver(to, forwarded);
     original->setDropAction(forwarded.dropAction());
     original->setAccepted(forwarded.isAccepted());
+  }
+
+  void Deliver(QWidget* to, QEvent& event) {
+    handingOn_ = true;
+    QCoreApplication::sendEvent(to, &event);
+    handingOn_ = false;
   }
 
   MemoImpl* impl_;
