@@ -5,6 +5,7 @@
 
 namespace about {
 
+// TAboutBox1: the About dialog (TAboutBox is the splash window).
 class TAboutBox1 : public tk::TForm {
  public:
   // Made hidden; the owner (the main window) destroys it if nobody did before.

@@ -5,6 +5,7 @@
 
 namespace about {
 
+// TAboutBox: despite its name, the splash window (the About dialog is TAboutBox1).
 class TAboutBox : public tk::TForm {
  public:
   // Made hidden; the owner (the main window) destroys it if nobody did before.

@@ -44,12 +44,15 @@ class TPinlet : public tk::TForm, public store::IStoreHost {
   void FormCreate(tk::TObject* Sender);
   void FormDestroy(tk::TObject* Sender);
   void TrayIcon1Minimize(tk::TObject* Sender);
+  // Prova ("trial"): the start-up timer's event, which loads the stored notes once.
   void Prova(tk::TObject* Sender);
   void Exit1Click(tk::TObject* Sender);
 
   // The register.
   void NewPost() override;
+  // Visualizza ("display"): the display rules, applied to one note.
   void Visualizza(notes::INote* note) override;
+  // TuttiVisibili ("all visible"): every live note is shown.
   bool TuttiVisibili() const;
 
   // The tray menu's commands.

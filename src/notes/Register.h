@@ -15,13 +15,13 @@ using NoteMaker = std::function<INote*()>;
 // When making the note fails, the chain is left as it was and the error goes on.
 PNoteLink AddNoteLink(PNoteLink& head, const NoteMaker& make);
 
-// The display rules for one note (nil and tombstones are left alone).
+// Visualizza ("display"): the display rules for one note (nil and tombstones are left alone).
 void Visualizza(INote* note, bool onTop, bool showNotes);
 
 // AddNoteLink, then the display rules on the new note.
 void NewPost(PNoteLink& head, const NoteMaker& make, bool onTop, bool showNotes);
 
-// True when every live note is visible; stops at the first hidden live note.
+// TuttiVisibili ("all visible"): true when every live note is visible; stops at the first hidden live note.
 bool TuttiVisibili(PNoteLink head);
 
 // Frees every link (not the notes) and empties the register.

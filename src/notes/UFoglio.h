@@ -9,6 +9,7 @@
 
 namespace notes {
 
+// TTFoglio (from "foglio", a sheet of paper), in the unit UFoglio: the note window.
 class TTFoglio : public tk::TForm, public INote {
  public:
   // Made hidden, from the window's fixed layout, then FormCreate runs.

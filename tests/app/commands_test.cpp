@@ -13,9 +13,11 @@ TEST_F(PinletTest, TheCascadeStartsAt31WhateverWasLoadedAndWraps) {
   home.WriteStore(StoreWith(2, "OnStart=1\n"));
   StartAndLoad();
   const std::vector<CascadeRow> rows = {{1, 31, 31},   {2, 41, 41},   {37, 391, 391}, {38, 401, 50},
-                                        {39, 411, 60}, {57, 591, 240}, {58, 50, 250},  {59, 60, 260}};
+                                        {39, 411, 60}, {57, 591, 240}, {58, 50, 250},  {59, 60, 260},
+                                        // 400 and 600 themselves are still used; one past them wraps.
+                                        {73, 200, 400}, {74, 210, 50}, {113, 600, 80}, {114, 50, 90}};
   std::vector<notes::INote*> made;
-  for (int i = 1; i <= 59; ++i) {
+  for (int i = 1; i <= 114; ++i) {
     pinlet->New1Click(nullptr);
     made.push_back(pinlet->Head()->Note);
   }
