@@ -1,6 +1,9 @@
 // Keeps Qt's idea of where a newly shown window is in line with the screen.
 #pragma once
+#include <QPoint>
 #include <QWidget>
+
+class QScreen;
 
 namespace tk::qt {
 
@@ -12,5 +15,10 @@ namespace tk::qt {
 // window is, after everything it said while taking the window on. Without a
 // window manager the request changes nothing.
 void ConfirmPlacementAfterShow(QWidget* window);
+
+// A point of Qt's (logical) pixels in the X server's (device) pixels, on a
+// screen scaled by `ratio`. Qt keeps a screen's top-left corner in device
+// pixels and scales only the distance from it; X calls take device pixels.
+QPoint ToDevicePixels(QPoint logical, const QScreen* screen, qreal ratio);
 
 }  // namespace tk::qt
