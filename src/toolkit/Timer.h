@@ -8,6 +8,11 @@ namespace tk {
 
 // A timer whose event arrives through the message loop. Enabled from its making;
 // changing the interval restarts the count; enabling a running timer does not.
+// Windows shown before the loop runs can reach the screen only once it runs
+// (X11): until the last of them is there (a few seconds at most) timers hold
+// their events, and at its arrival every running timer starts its count anew,
+// so a window shown at start-up is seen for a timer's whole interval, as where
+// a shown window is on the screen at once.
 class TTimer : public TComponent {
  public:
   explicit TTimer(TComponent* owner);

@@ -14,6 +14,7 @@
 #include "toolkit/Exceptions.h"
 #include "toolkit/FormList.h"
 #include "toolkit/Platform.h"
+#include "toolkit/qt/QtArrival.h"
 #include "toolkit/qt/QtEnding.h"
 #include "toolkit/qt/QtForm.h"
 #include "toolkit/qt/QtPlacement.h"
@@ -214,6 +215,7 @@ void FormImpl::ShowNow() {
   w->show();
   qt::KeepOffTaskbarAfterShow(w, made);
   qt::ConfirmPlacementAfterShow(w);
+  if (QThread::currentThread()->loopLevel() == 0) qt::WatchStartupArrival(w);
   // A native window made just now is already above every other; a raise would
   // cost the server a pass over all windows. The offscreen platform (tests)
   // has no stacking and says so on every raise.

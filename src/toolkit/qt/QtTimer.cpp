@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "toolkit/Timer.h"
+#include "toolkit/qt/QtArrival.h"
 #include "toolkit/qt/QtImpl.h"
 
 namespace tk {
@@ -25,8 +26,9 @@ struct TTimer::Impl {
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner), impl_(std::make_unique<Impl>()) {
   impl_->timer->setTimerType(Qt::PreciseTimer);
+  qt::RegisterTimer(impl_->timer.get());
   QObject::connect(impl_->timer.get(), &QTimer::timeout, impl_->timer.get(), [this] {
-    if (!OnTimer) return;
+    if (!OnTimer || qt::StartupWindowOnItsWay()) return;
     const std::shared_ptr<bool> alive = impl_->alive;
     impl_->firing = true;
     qt::Guarded([this] { OnTimer(this); });
@@ -37,6 +39,7 @@ TTimer::TTimer(TComponent* owner) : TComponent(owner), impl_(std::make_unique<Im
 
 TTimer::~TTimer() {
   *impl_->alive = false;
+  qt::ForgetTimer(impl_->timer.get());
   impl_->timer->stop();
   // A timer freed by its own handler: Qt is still inside the QTimer's signal.
   if (impl_->firing) impl_->timer.release()->deleteLater();
