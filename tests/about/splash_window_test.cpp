@@ -34,7 +34,6 @@ void ExpectBounds(const tk::TControl& c, Box b, const char* name) {
 
 // Colours as 0xRRGGBB, which a failure prints readably.
 unsigned At(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; }
-unsigned Rgb(const QColor& c) { return c.rgb() & 0xFFFFFFu; }
 
 class SplashWindowTest : public WindowTest {
  protected:
@@ -182,8 +181,9 @@ TEST_F(SplashWindowTest, DrawsPanelBevelsPictureAndText) {
   const unsigned teal = 0x008080, white = 0xFFFFFF;
   for (QPoint p : {QPoint(0, 0), QPoint(7, 7), QPoint(297, 176), QPoint(289, 169), QPoint(150, 3)})
     EXPECT_EQ(At(shot, p.x(), p.y()), teal) << p.x() << "," << p.y();
-  const QPalette palette = QApplication::palette();
-  const unsigned shadow = Rgb(palette.color(QPalette::Dark)), highlight = Rgb(palette.color(QPalette::Light));
+  // The button-shadow and button-highlight colours of the classic scheme the
+  // window is drawn in, whatever the desktop's palette.
+  const unsigned shadow = 0x808080, highlight = 0xFFFFFF;
   ASSERT_NE(shadow, highlight);
   // Panel1 covers 8..288 across and 8..168 down.
   EXPECT_EQ(At(shot, 100, 8), shadow) << "outer top";

@@ -27,16 +27,24 @@ tk::TColor Of(const QColor& c) {
   return static_cast<tk::TColor>(c.red() | (c.green() << 8) | (c.blue() << 16));
 }
 
-TEST(ColourTest, FixedColoursAsTheyAreAndSystemColoursFromThePalette) {
+TEST(ColourTest, FixedColoursAsTheyAreAndSystemColoursFromTheClassicScheme) {
   EXPECT_EQ(tk::qt::ToQColor(tk::clYellow), QColor(255, 255, 0));
   EXPECT_EQ(tk::qt::ToQColor(tk::clTeal), QColor(0, 128, 128));
-  const QPalette p = QApplication::palette();
-  EXPECT_EQ(tk::qt::ToQColor(tk::clWindowText), p.color(QPalette::WindowText));
-  EXPECT_EQ(tk::qt::ToQColor(tk::clBtnFace), p.color(QPalette::Button));
-  EXPECT_EQ(tk::qt::ToQColor(tk::clBtnShadow), p.color(QPalette::Dark));
-  EXPECT_EQ(tk::qt::ToQColor(tk::clBtnHighlight), p.color(QPalette::Light));
-  // Shadow and highlight must differ, or the bevels vanish.
-  EXPECT_NE(tk::qt::ToQColor(tk::clBtnShadow), tk::qt::ToQColor(tk::clBtnHighlight));
+  // The desktop's palette, light or dark, is not where they come from.
+  const QPalette original = QApplication::palette();
+  QPalette dark = original;
+  dark.setColor(QPalette::WindowText, QColor(240, 240, 240));
+  dark.setColor(QPalette::Button, QColor(50, 50, 50));
+  dark.setColor(QPalette::Dark, QColor(20, 20, 20));
+  dark.setColor(QPalette::Light, QColor(90, 90, 90));
+  for (const QPalette& desktop : {original, dark}) {
+    QApplication::setPalette(desktop);
+    EXPECT_EQ(tk::qt::ToQColor(tk::clWindowText), QColor(0, 0, 0));
+    EXPECT_EQ(tk::qt::ToQColor(tk::clBtnFace), QColor(212, 208, 200));
+    EXPECT_EQ(tk::qt::ToQColor(tk::clBtnShadow), QColor(128, 128, 128));
+    EXPECT_EQ(tk::qt::ToQColor(tk::clBtnHighlight), QColor(255, 255, 255));
+  }
+  QApplication::setPalette(original);
 }
 
 TEST(FontTest, TheWindowFontIsASubstituteOfElevenPixels) {

@@ -1,5 +1,10 @@
 // TButton on QPushButton. The focused button is the default one: Enter and the
 // space bar press it; Escape is left to the form, which does nothing with it.
+// The layouts give no colours of a button's own: it is drawn in the user's
+// palette, which the user's style is made for (a dark style paints dark button
+// faces whatever the palette), not in the form's fixed ones.
+#include <QApplication>
+#include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -12,6 +17,7 @@ namespace {
 struct ButtonImpl : ControlImpl {
   explicit ButtonImpl(QWidget* parent);
   QPushButton* Button() const { return static_cast<QPushButton*>(widget.data()); }
+  void FillPalette(QPalette& palette) const override;
 };
 
 class ButtonWidget final : public QPushButton {
@@ -41,6 +47,11 @@ class ButtonWidget final : public QPushButton {
     setDefault(false);
     QPushButton::focusOutEvent(event);
   }
+  void changeEvent(QEvent* event) override {
+    // The user switched palettes while the button is up.
+    if (event->type() == QEvent::ApplicationPaletteChange) impl_->ApplyColors();
+    QPushButton::changeEvent(event);
+  }
 
  private:
   ButtonImpl* impl_;
@@ -48,6 +59,17 @@ class ButtonWidget final : public QPushButton {
 
 ButtonImpl::ButtonImpl(QWidget* parent) : ControlImpl(nullptr) {
   widget = new ButtonWidget(parent, this);
+}
+
+void ButtonImpl::FillPalette(QPalette& palette) const {
+  // Every role set, so that none comes from the form.
+  const QPalette user = QApplication::palette();
+  for (int group = 0; group < QPalette::NColorGroups; ++group)
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+      const auto g = static_cast<QPalette::ColorGroup>(group);
+      const auto r = static_cast<QPalette::ColorRole>(role);
+      palette.setBrush(g, r, user.brush(g, r));
+    }
 }
 
 }  // namespace

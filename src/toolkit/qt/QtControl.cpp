@@ -1,6 +1,5 @@
 // TControl and TWinControl over a QWidget, and the helpers every control uses.
 #include <QApplication>
-#include <QPalette>
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -93,24 +92,6 @@ namespace tk::qt {
 QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 
 std::string FromQt(const QString& text) { return text.toStdString(); }
-
-QColor ToQColor(TColor color) {
-  if (color & clSystemColor) {
-    const QPalette p = QApplication::palette();
-    switch (color & 0xFF) {
-      case clWindowText & 0xFF: return p.color(QPalette::WindowText);
-      case clBtnShadow & 0xFF: return p.color(QPalette::Dark);
-      case clBtnHighlight & 0xFF: return p.color(QPalette::Light);
-      case clBtnFace & 0xFF: return p.color(QPalette::Button);
-      case 5: return p.color(QPalette::Base);              // window background
-      case 13: return p.color(QPalette::Highlight);        // selection
-      case 14: return p.color(QPalette::HighlightedText);  // selected text
-      case 18: return p.color(QPalette::ButtonText);       // button text
-      default: return p.color(QPalette::WindowText);
-    }
-  }
-  return QColor(RedOf(color), GreenOf(color), BlueOf(color));
-}
 
 QFont ToQFont(const TFont& font) {
   QFont f(ToQt(font.Name));

@@ -144,6 +144,11 @@ FormImpl::~FormImpl() {
   }
 }
 
+void FormImpl::FillPalette(QPalette& palette) const {
+  palette = qt::ClassicPalette();
+  ControlImpl::FillPalette(palette);
+}
+
 qt::FormWidget* FormImpl::Window() const { return static_cast<qt::FormWidget*>(widget.data()); }
 
 void FormImpl::ApplyWindowFlags() {

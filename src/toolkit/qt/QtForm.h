@@ -33,6 +33,8 @@ struct FormImpl : ControlImpl {
   qt::FormWidget* Window() const;
   QWidget* ClientWidget() override { return client; }
   void GeometryChanged() override { NotifyIfResized(); }
+  // The classic scheme under the form's own roles: its controls inherit it.
+  void FillPalette(QPalette& palette) const override;
 
   TForm* Form() const { return static_cast<TForm*>(control); }
   // The window flags for the border and the style; re-shows a visible window.

@@ -46,8 +46,11 @@ namespace tk::qt {
 
 QString ToQt(const std::string& text);  // the program's strings are UTF-8
 std::string FromQt(const QString& text);
-// Fixed colours as they are; system colours from the application's palette.
+// Fixed colours as they are; system colours from the classic scheme the
+// program's windows are drawn in, whatever the desktop's palette.
 QColor ToQColor(TColor color);
+// That scheme as a palette with every role set, for a form and its controls.
+QPalette ClassicPalette();
 // "MS Sans Serif" and the like come back as their substitutes.
 QFont ToQFont(const TFont& font);
 // The parent widget for a control made with `parent` (its client area).
