@@ -3,12 +3,17 @@
 #include "about/AboutDialog.h"
 #include "about/Pictures.h"
 #include "about/SplashWindow.h"
+#include "app/AutoSave.h"
 #include "notes/Register.h"
 #include "notes/Tombstone.h"
 #include "notes/UFoglio.h"
 #include "store/StoreOps.h"
+#include "store/StoreSnapshot.h"
 #include "toolkit/Application.h"
+#include "toolkit/Backend.h"
 #include "tray/TrayIcon.h"
+
+#include <cstdio>
 
 namespace app {
 
@@ -80,6 +85,7 @@ TPinlet::TPinlet(tk::TComponent* owner) : tk::TForm(owner) {
   TrayIcon1->SetOnMouseDown([this](tk::TObject* s, tk::TMouseButton b, tk::TShiftState sh,
                                    std::int32_t x, std::int32_t y) { TrayIcon1MouseDown(s, b, sh, x, y); });
 
+  FAutoSave = std::make_unique<TAutoSave>(*this);
   tk::Dispatch([this] { FormCreate(this); });
 }
 
@@ -87,6 +93,7 @@ TPinlet::~TPinlet() {
   tk::Dispatch([this] { FormDestroy(this); });
   // What a failed shut-down left is destroyed unsaved, the links with it.
   FreeNotes();
+  FAutoSave.reset();
   DestroyComponents();
   if (tk::Application && tk::Application->MainForm() == this) tk::Application->SetMainForm(nullptr);
   if (Pinlet == this) Pinlet = nullptr;
@@ -117,8 +124,11 @@ void TPinlet::TrayIcon1Minimize(tk::TObject*) {
 void TPinlet::Prova(tk::TObject*) {
   if (!FLoadBegun) {
     FLoadBegun = true;
+    FLoading = true;
     store::LoadAll(*this);
     notes::WalkNewestFirst(FHead, [this](notes::PNoteLink link) { Visualizza(link->Note); });
+    FLoading = false;
+    FAutoSave->Start();
   }
   Timer1->SetEnabled(false);
   if (about::AboutBox) {
@@ -131,6 +141,19 @@ void TPinlet::Prova(tk::TObject*) {
 void TPinlet::Exit1Click(tk::TObject*) { Close(); }
 
 void TPinlet::FormDestroy(tk::TObject*) {
+  // The store first, then the icon: an end that takes the display with it
+  // (a logout) must find the notes on disk already.
+  SaveBeforeEnd();
+  delete TrayIcon1;
+  TrayIcon1 = nullptr;
+  FreeNotes();
+}
+
+void TPinlet::SaveBeforeEnd() {
+  if (FSavedAtEnd) return;
+  FSavedAtEnd = true;
+  // A save still being written is finished first: the two never overlap.
+  FAutoSave->Finish();
   if (!FLoadBegun) {
     // The program ends before the stored notes were loaded: load them now,
     // hidden, after the notes made meanwhile, so the save below keeps them all.
@@ -140,12 +163,29 @@ void TPinlet::FormDestroy(tk::TObject*) {
     store::LoadAll(*this);
     FShowNotes = shown;
   }
-  delete TrayIcon1;
-  TrayIcon1 = nullptr;
   // The count reset, every live note oldest first and the options, replacing
   // the store in one step so an interrupted save loses nothing.
   store::SaveAll(*this);
-  FreeNotes();
+}
+
+void TPinlet::SaveAtAbruptEnd() {
+  if (FSavedAtEnd || FLoading) return;
+  FSavedAtEnd = true;
+  FAutoSave->Finish();
+  try {
+    const auto copy = store::TStoreSnapshot::Take(*this);
+    // The stored notes not yet loaded follow the notes made meanwhile, as
+    // the end's own load puts them.
+    if (!FLoadBegun) store::LoadAllFrom(*store::OpenStore().Load(), *copy);
+    store::SaveAll(*copy);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vimo-pinlet: %s\n", e.what());
+  }
+}
+
+void TPinlet::Changed() {
+  // The load's own filling of the notes is no change.
+  if (!FLoading) FAutoSave->Changed();
 }
 
 void TPinlet::FreeNotes() {
@@ -156,13 +196,25 @@ void TPinlet::FreeNotes() {
   notes::FreeLinks(FHead);
 }
 
-notes::INote* TPinlet::MakeNote() { return new notes::TTFoglio(this); }
+notes::INote* TPinlet::MakeNote() {
+  auto* note = new notes::TTFoglio(this);
+  note->OnEdited = [this](tk::TObject*) { Changed(); };
+  return note;
+}
 
 void TPinlet::NewPost() {
   notes::NewPost(FHead, [this] { return MakeNote(); }, FOnTop, FShowNotes);
 }
 
-void TPinlet::Visualizza(notes::INote* note) { notes::Visualizza(note, FOnTop, FShowNotes); }
+void TPinlet::Visualizza(notes::INote* note) {
+  if (FLoading) {
+    // Showing a thousand notes takes seconds: an end asked for meanwhile is
+    // taken now, and the notes left are loaded for the save but not shown.
+    tk::CheckTermination();
+    if (tk::Application && tk::Application->Terminated()) return;
+  }
+  notes::Visualizza(note, FOnTop, FShowNotes);
+}
 
 bool TPinlet::TuttiVisibili() const { return notes::TuttiVisibili(FHead); }
 
@@ -187,6 +239,7 @@ void TPinlet::TrayIcon1MouseDown(tk::TObject* Sender, tk::TMouseButton Button, t
   link->Note->SetLeft(FNextLeft);
   Visualizza(link->Note);
   link->Note->SetVisible(true);
+  Changed();
 }
 
 void TPinlet::New1Click(tk::TObject* Sender) { TrayIcon1MouseDown(Sender, tk::mbLeft, 0, 0, 0); }
@@ -194,11 +247,13 @@ void TPinlet::New1Click(tk::TObject* Sender) { TrayIcon1MouseDown(Sender, tk::mb
 void TPinlet::OpenAll1Click(tk::TObject*) {
   FShowNotes = true;
   VisualizzaLiveNotes();
+  Changed();
 }
 
 void TPinlet::CloseAll1Click(tk::TObject*) {
   FShowNotes = false;
   notes::WalkOldestFirst(FHead, [](notes::PNoteLink link) { link->Note->SetVisible(false); });
+  Changed();
 }
 
 void TPinlet::About1Click(tk::TObject*) {
@@ -214,16 +269,19 @@ void TPinlet::Alwaysontop1Click(tk::TObject*) {
   FOnTop = !FOnTop;
   Alwaysontop1->SetChecked(FOnTop);
   VisualizzaLiveNotes();
+  Changed();
 }
 
 void TPinlet::ShowonStartUp1Click(tk::TObject*) {
   FOnStart = !FOnStart;
   ShowonStartUp1->SetChecked(FOnStart);
+  Changed();
 }
 
 void TPinlet::Showallwhenadd1Click(tk::TObject*) {
   FShowAllWhenAdd = !FShowAllWhenAdd;
   Showallwhenadd1->SetChecked(FShowAllWhenAdd);
+  Changed();
 }
 
 void TPinlet::DeleteAllPinlet1Click(tk::TObject*) {
@@ -232,6 +290,7 @@ void TPinlet::DeleteAllPinlet1Click(tk::TObject*) {
     link->Note->SetVisible(false);
     link->Note->SetCaption(notes::kDeletedCaption);
   });
+  Changed();
 }
 
 }  // namespace app

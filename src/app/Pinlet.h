@@ -3,6 +3,7 @@
 // options and the cascade, and runs the start-up and shut-down sequences.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "notes/NoteLink.h"
@@ -16,6 +17,8 @@ class TTrayIcon;
 }
 
 namespace app {
+
+class TAutoSave;
 
 class TPinlet : public tk::TForm, public store::IStoreHost {
  public:
@@ -47,6 +50,16 @@ class TPinlet : public tk::TForm, public store::IStoreHost {
   // Prova ("trial"): the start-up timer's event, which loads the stored notes once.
   void Prova(tk::TObject* Sender);
   void Exit1Click(tk::TObject* Sender);
+  // The end's save, before any window is taken down: waits for a save that is
+  // running, loads the stored notes if they were not yet, and writes the
+  // store (raising the write error). Runs once; later calls do nothing.
+  void SaveBeforeEnd();
+  // For a process that ends without coming back to the entry (the display
+  // went away): the same save from what is in memory, with no window used and
+  // no box shown. Nothing is written while the stored notes are being loaded.
+  void SaveAtAbruptEnd();
+  // A change that Exit would store: saved once the user pauses.
+  void Changed();
 
   // The register.
   void NewPost() override;
@@ -82,6 +95,7 @@ class TPinlet : public tk::TForm, public store::IStoreHost {
   std::int32_t NextTop() const { return FNextTop; }
   // The stored notes have been loaded into the register (or an attempt began).
   bool StoredNotesLoaded() const { return FLoadBegun; }
+  TAutoSave& AutoSave() const { return *FAutoSave; }
 
  private:
   notes::INote* MakeNote();
@@ -101,6 +115,11 @@ class TPinlet : public tk::TForm, public store::IStoreHost {
   bool FSplashShown = false;
   // Prova loads the stored notes once; an end before it keeps them in the store.
   bool FLoadBegun = false;
+  // Prova is loading and showing the stored notes.
+  bool FLoading = false;
+  // The end's save has run (or failed): the destruction writes no second one.
+  bool FSavedAtEnd = false;
+  std::unique_ptr<TAutoSave> FAutoSave;
 };
 
 // The main window, set before FormCreate runs.

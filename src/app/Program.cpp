@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include <csignal>
+#include <cstdlib>
 
 #include "about/Pictures.h"
 #include "app/Pinlet.h"
@@ -9,6 +10,18 @@
 #include "toolkit/Exceptions.h"
 
 namespace app {
+namespace {
+
+// The main window while the loop runs, for a process that ends from inside
+// the toolkit: Qt ends it with exit(1) when the X connection breaks, where
+// atexit handlers still run but nothing on the stack is destroyed.
+TPinlet* gRunning = nullptr;
+
+void SaveAtExit() {
+  if (gRunning) gRunning->SaveAtAbruptEnd();
+}
+
+}  // namespace
 
 void InitApplication(tk::TApplication& application) {
   application.SetTitle("Vimo Pinlet");
@@ -25,10 +38,13 @@ TPinlet* CreateMainWindow(tk::TApplication& application) {
 }
 
 void EndProgram(TPinlet* mainWindow) {
+  // The store first: the windows and the display may be going already.
+  if (mainWindow) tk::Dispatch([mainWindow] { mainWindow->SaveBeforeEnd(); });
   for (tk::TForm* form : tk::TForm::Forms()) form->Hide();
   // Let the toolkit finish what hiding queued: a window destroyed with queued
   // work costs a search through the whole queue, which grows with every note.
   if (tk::Application) tk::Application->ProcessMessages();
+  if (gRunning == mainWindow) gRunning = nullptr;
   delete mainWindow;
 }
 
@@ -40,6 +56,10 @@ int RunProgram(int& argc, char** argv) {
   // old store, not kill the program halfway through its shut-down.
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
+#ifdef SIGPIPE
+  // A reader that went away is an error of that write, not the program's end.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   tk::TApplication application;
   tk::TBackend backend(argc, argv);
   InitApplication(application);
@@ -47,6 +67,9 @@ int RunProgram(int& argc, char** argv) {
   tk::WatchTermination([&application] { application.Terminate(); });
   TPinlet* mainWindow = CreateMainWindow(application);
   if (!mainWindow) return 1;
+  gRunning = mainWindow;
+  static const bool registered = std::atexit(&SaveAtExit) == 0;
+  (void)registered;
   application.Run();
   EndProgram(mainWindow);
   return 0;

@@ -16,7 +16,8 @@ void InitApplication(tk::TApplication& application);
 // box shows why and nullptr comes back; the store is not touched.
 TPinlet* CreateMainWindow(tk::TApplication& application);
 
-// After the loop: hides every window, then destroys the main window, which saves.
+// After the loop: saves the store, then hides every window and destroys the
+// main window (which saves only when that save did not run).
 void EndProgram(TPinlet* mainWindow);
 
 // The whole program; returns the process's exit status.

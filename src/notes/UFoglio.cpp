@@ -31,12 +31,19 @@ TTFoglio::TTFoglio(tk::TComponent* owner) : tk::TForm(owner) {
   Memo1->SetPopupMenu(PopupMenu1);
   SetActiveControl(Memo1);
 
-  OnResize = [this](tk::TObject* s) { FormResize(s); };
+  OnResize = [this](tk::TObject* s) {
+    FormResize(s);
+    Edited();
+  };
+  OnMove = [this](tk::TObject*) { Edited(); };
+  Memo1->OnChange = [this](tk::TObject*) { Edited(); };
   tk::Dispatch([this] { FormCreate(this); });
 }
 
 TTFoglio::~TTFoglio() {
   OnResize = nullptr;
+  OnMove = nullptr;
+  OnEdited = nullptr;
   DestroyComponents();
 }
 
@@ -52,6 +59,11 @@ void TTFoglio::Exit1Click(tk::TObject*) {
   Memo1->Lines().Add(kDeletedCaption);
   TForm::SetCaption(kDeletedCaption);
   Close();
+  Edited();
+}
+
+void TTFoglio::Edited() {
+  if (OnEdited) OnEdited(this);
 }
 
 int TTFoglio::LineCount() const { return Memo1->Lines().Count(); }

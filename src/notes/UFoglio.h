@@ -25,6 +25,10 @@ class TTFoglio : public tk::TForm, public INote {
   void FormResize(tk::TObject* Sender);
   void Exit1Click(tk::TObject* Sender);
 
+  // After the user changed what the store keeps of the note: its text, its
+  // place or size, or its own Exit.
+  tk::TNotifyEvent OnEdited;
+
   // What the register and the store use.
   std::string Caption() const override { return TForm::Caption(); }
   void SetCaption(const std::string& caption) override { TForm::SetCaption(caption); }
@@ -43,6 +47,9 @@ class TTFoglio : public tk::TForm, public INote {
   int LineCount() const override;
   std::string Line(int index) const override;
   void AddLine(const std::string& line) override;
+
+ private:
+  void Edited();
 };
 
 }  // namespace notes

@@ -15,9 +15,14 @@ class TBackend {
   TBackend& operator=(const TBackend&) = delete;
 };
 
-// SIGTERM, SIGINT and SIGHUP, and the desktop session's end, run `onEnd` from the
-// message loop. Call before the toolkit starts any thread (before TBackend).
+// Every catchable signal whose default ends the program (SIGTERM, SIGINT,
+// SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPWR, SIGXCPU, SIGVTALRM), and
+// the desktop session's end, run `onEnd` from the message loop. Call before
+// the toolkit starts any thread (before TBackend).
 void BlockTerminationSignals();
 void WatchTermination(std::function<void()> onEnd);
+// Runs `onEnd` now when an end is already waiting: for long work on the
+// loop's thread, between its steps, so that an end is not kept waiting.
+void CheckTermination();
 
 }  // namespace tk

@@ -88,6 +88,9 @@ class TMemo : public TWinControl {
   // Opened by the secondary button at the pointer.
   void SetPopupMenu(TPopupMenu* menu);
   TPopupMenu* PopupMenu() const { return popup_; }
+  // After the user changed the text (typing, a paste, a cut, a drop); the
+  // program's own Lines().Add and Clear raise none.
+  TNotifyEvent OnChange;
 
  private:
   TPopupMenu* popup_ = nullptr;

@@ -61,6 +61,8 @@ class TForm : public TWinControl {
 
   // After every change of size.
   TNotifyEvent OnResize;
+  // After every change of position, the user's or the program's.
+  TNotifyEvent OnMove;
 
   // Every form that exists, oldest first.
   static const std::vector<TForm*>& Forms();

@@ -59,9 +59,9 @@ BackendState* gState = nullptr;
 sigset_t TerminationSignals() {
   sigset_t set;
   sigemptyset(&set);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGHUP);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPWR, SIGXCPU,
+                     SIGVTALRM})
+    sigaddset(&set, signal);
   return set;
 }
 
@@ -102,6 +102,14 @@ void RunOnEnd() {
   if (!gState || !gState->onEnd) return;
   const std::function<void()> onEnd = gState->onEnd;
   qt::Guarded(onEnd);
+}
+
+// Takes every waiting signal; true when there was one.
+bool TakeSignals(int fd) {
+  signalfd_siginfo info;
+  bool any = false;
+  while (read(fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) any = true;
+  return any;
 }
 
 void StopWatching(BackendState& s) {
@@ -197,10 +205,7 @@ void WatchTermination(std::function<void()> onEnd) {
     gState->signalFd = fd;
     gState->notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
     QObject::connect(gState->notifier, &QSocketNotifier::activated, gState->notifier, [fd] {
-      signalfd_siginfo info;
-      bool any = false;
-      while (read(fd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) any = true;
-      if (any) RunOnEnd();
+      if (TakeSignals(fd)) RunOnEnd();
     });
   }
 #ifndef QT_NO_SESSIONMANAGER
@@ -208,6 +213,10 @@ void WatchTermination(std::function<void()> onEnd) {
     gState->commitData = QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
                                           [](QSessionManager&) { RunOnEnd(); });
 #endif
+}
+
+void CheckTermination() {
+  if (gState && gState->signalFd >= 0 && TakeSignals(gState->signalFd)) RunOnEnd();
 }
 
 }  // namespace tk

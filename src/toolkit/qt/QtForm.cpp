@@ -135,6 +135,7 @@ FormImpl::FormImpl() : ControlImpl(nullptr) {
   Relayout();
   lastWindow = window->size();
   lastClient = client->size();
+  lastPosition = window->pos();
 }
 
 FormImpl::~FormImpl() {
@@ -192,6 +193,15 @@ void FormImpl::NotifyIfResized() {
   lastClient = inner;
   TForm* form = Form();
   if (form && form->OnResize) qt::Guarded([form] { form->OnResize(form); });
+}
+
+void FormImpl::NotifyIfMoved() {
+  if (!widget) return;
+  const QPoint position = widget->pos();
+  if (position == lastPosition) return;
+  lastPosition = position;
+  TForm* form = Form();
+  if (form && form->OnMove) qt::Guarded([form] { form->OnMove(form); });
 }
 
 void FormImpl::FocusActiveControl() {

@@ -32,7 +32,10 @@ struct FormImpl : ControlImpl {
 
   qt::FormWidget* Window() const;
   QWidget* ClientWidget() override { return client; }
-  void GeometryChanged() override { NotifyIfResized(); }
+  void GeometryChanged() override {
+    NotifyIfResized();
+    NotifyIfMoved();
+  }
   // The classic scheme under the form's own roles: its controls inherit it.
   void FillPalette(QPalette& palette) const override;
 
@@ -43,6 +46,8 @@ struct FormImpl : ControlImpl {
   void Relayout();
   // Relayout, then OnResize when the window's or the client's size changed.
   void NotifyIfResized();
+  // OnMove when the window's position changed.
+  void NotifyIfMoved();
   // Gives the focus to the active control, or else the first tab stop.
   void FocusActiveControl();
   // Maps the window now, raised, to be activated at the end of the turn.
@@ -57,6 +62,7 @@ struct FormImpl : ControlImpl {
   bool showPending = false;
   QSize lastWindow;
   QSize lastClient;
+  QPoint lastPosition;
 };
 
 }  // namespace tk
@@ -75,6 +81,7 @@ class FormWidget final : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

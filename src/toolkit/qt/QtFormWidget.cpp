@@ -119,6 +119,10 @@ void FormWidget::resizeEvent(QResizeEvent*) {
   if (impl) impl->NotifyIfResized();
 }
 
+void FormWidget::moveEvent(QMoveEvent*) {
+  if (impl) impl->NotifyIfMoved();
+}
+
 void FormWidget::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
   Qt::Edges edges;

@@ -244,12 +244,21 @@ QPlainTextEdit* MemoImpl::MakeEditor() {
   e->setPlainText(text);
   text.clear();
   layout = MemoTextLayout{};
-  QObject::connect(e->document(), &QTextDocument::contentsChanged, e, [this] { lines.Invalidate(); });
+  QObject::connect(e->document(), &QTextDocument::contentsChanged, e, [this] {
+    lines.Invalidate();
+    EditorChanged();
+  });
   widget->setFocusProxy(e);
   editor = e;
   e->show();
   lines.Invalidate();
   return e;
+}
+
+void MemoImpl::EditorChanged() {
+  if (programChange) return;
+  auto* memo = control ? static_cast<TMemo*>(control) : nullptr;
+  if (memo && memo->OnChange) qt::Guarded([memo] { memo->OnChange(memo); });
 }
 
 void MemoImpl::TextChanged() {
@@ -392,17 +401,21 @@ void MemoLines::Add(const std::string& line) {
   // with it a stored note's text). Switching undo off empties its history.
   const bool undo = document->isUndoRedoEnabled();
   document->setUndoRedoEnabled(false);
+  memo_.programChange = true;
   QTextCursor c(document);
   c.movePosition(QTextCursor::End);
   if (!c.block().text().isEmpty()) text.prepend(QChar('\n'));
   c.insertText(text + QChar('\n'));
+  memo_.programChange = false;
   document->setUndoRedoEnabled(undo);
   valid_ = false;
 }
 
 void MemoLines::Clear() {
   if (QPlainTextEdit* e = memo_.Editor()) {
+    memo_.programChange = true;
     e->clear();
+    memo_.programChange = false;
   } else {
     memo_.text.clear();
     memo_.TextChanged();

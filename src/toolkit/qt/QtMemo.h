@@ -58,6 +58,8 @@ struct MemoImpl : ControlImpl {
   // Brings the editor's layout up to date with its current width, even while
   // hidden or never shown: Qt lays out only what it shows.
   void SyncLayout();
+  // The editor's text changed: OnChange, unless the program made the change.
+  void EditorChanged();
 
   MemoLines lines{*this};
   QPointer<QPlainTextEdit> editor;
@@ -66,6 +68,8 @@ struct MemoImpl : ControlImpl {
   MemoTextLayout layout;
   // The viewport's width when the editor last laid out the text (-1: never).
   int laidOutWidth = -1;
+  // Set while Lines() changes the editor's text.
+  bool programChange = false;
 };
 
 }  // namespace tk

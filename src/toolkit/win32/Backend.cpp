@@ -104,4 +104,12 @@ void WatchTermination(std::function<void()> onEnd) {
   gState->onEnd = std::move(onEnd);
 }
 
+// The session's end is a message sent to the owner window: a peek delivers
+// the messages sent to this thread, and with them that one.
+void CheckTermination() {
+  if (!gState) return;
+  ::MSG msg;
+  PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
 }  // namespace tk

@@ -40,6 +40,8 @@ struct ControlImpl {
   // A message for this control's window, before the class's own procedure
   // (or DefWindowProc) sees it; true when answered, with the result.
   virtual bool Handle(UINT msg, ::WPARAM wParam, ::LPARAM lParam, ::LRESULT& result);
+  // A notification this control sent its parent (WM_COMMAND's code); true when handled.
+  virtual bool Notified(WORD /*code*/) { return false; }
 
   void SetColor(TColor c);
   void ApplyFont(const TFont& f);  // and to the children that follow this one

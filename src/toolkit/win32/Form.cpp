@@ -40,6 +40,7 @@ struct FormImpl final : ControlImpl {
   TFormStyle style = fsNormal;
   TPosition position = poDesigned;
   bool shownOnce = false;
+  POINT lastPosition{0, 0};
   SIZE lastWindow{0, 0};
   SIZE lastClient{0, 0};
   TIcon icon;  // keeps the image of the window's icon alive
@@ -75,6 +76,17 @@ bool FormImpl::Handle(UINT msg, ::WPARAM wParam, ::LPARAM lParam, ::LRESULT& res
       lastClient = client;
       if (form && form->OnResize) {
         win32::Guarded([&] { Dispatch([&] { form->OnResize(form); }); });
+      }
+      return false;
+    }
+    case WM_MOVE: {
+      // Only a real change of the window's place.
+      RECT w;
+      GetWindowRect(hwnd, &w);
+      if (w.left == lastPosition.x && w.top == lastPosition.y) return false;
+      lastPosition = {w.left, w.top};
+      if (form && form->OnMove) {
+        win32::Guarded([&] { Dispatch([&] { form->OnMove(form); }); });
       }
       return false;
     }

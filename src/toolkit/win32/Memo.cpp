@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/Application.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Exceptions.h"
 #include "toolkit/Menus.h"
@@ -12,6 +13,27 @@
 
 namespace tk {
 namespace {
+
+// The EDIT control's part, with the flag that keeps the program's own
+// changes of the text from raising OnChange.
+struct MemoState : ControlImpl {
+  using ControlImpl::ControlImpl;
+  mutable bool programChange = false;
+};
+
+class ProgramChange {
+ public:
+  explicit ProgramChange(const ControlImpl& impl)
+      : state_(static_cast<const MemoState&>(impl)) {
+    state_.programChange = true;
+  }
+  ~ProgramChange() { state_.programChange = false; }
+  ProgramChange(const ProgramChange&) = delete;
+  ProgramChange& operator=(const ProgramChange&) = delete;
+
+ private:
+  const MemoState& state_;
+};
 
 class MemoLines final : public TStrings {
  public:
@@ -52,12 +74,15 @@ class MemoLines final : public TStrings {
     }
     text += line;
     text += "\r\n";
+    ProgramChange change(impl_);
     SendMessageA(edit, EM_SETSEL, static_cast<::WPARAM>(end), static_cast<::LPARAM>(end));
     SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<::LPARAM>(text.c_str()));
   }
 
   void Clear() override {
-    if (impl_.hwnd) SetWindowTextA(impl_.hwnd, "");
+    if (!impl_.hwnd) return;
+    ProgramChange change(impl_);
+    SetWindowTextA(impl_.hwnd, "");
   }
 
  private:
@@ -70,9 +95,9 @@ class MemoLines final : public TStrings {
   const ControlImpl& impl_;
 };
 
-struct MemoImpl final : ControlImpl {
+struct MemoImpl final : MemoState {
   explicit MemoImpl(TWinControl* parent)
-      : ControlImpl(Kind::Memo, win32::ParentWindowOf(parent)), lines(*this) {
+      : MemoState(Kind::Memo, win32::ParentWindowOf(parent)), lines(*this) {
     SetColor(clWhite);
     // No WS_HSCROLL and no ES_AUTOHSCROLL: words wrap at the right edge. No
     // scroll bars, no border.
@@ -116,6 +141,13 @@ struct MemoImpl final : ControlImpl {
       default:
         return false;
     }
+  }
+
+  bool Notified(WORD code) override {
+    if (code != EN_CHANGE || programChange || !control) return false;
+    auto* memo = static_cast<TMemo*>(control);
+    if (memo->OnChange) win32::Guarded([&] { Dispatch([&] { memo->OnChange(memo); }); });
+    return true;
   }
 
   MemoLines lines;

@@ -69,6 +69,10 @@ bool HandleContainer(ControlImpl& self, UINT msg, ::WPARAM wParam, ::LPARAM lPar
         result = 0;
         return true;
       }
+      if (child->Notified(HIWORD(wParam))) {
+        result = 0;
+        return true;
+      }
       return false;
     }
     case WM_CTLCOLOREDIT:
