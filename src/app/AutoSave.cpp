@@ -69,7 +69,7 @@ void TAutoSave::SaveIfDue() {
   // One save at a time, each of everything: the next one starts when the
   // disk has the last.
   if (worker_->Busy()) return Arm(kCollectMs);
-  schedule_.Taken();
+  schedule_.Taken(now);
   std::shared_ptr<const store::TStoreSnapshot> copy = store::TStoreSnapshot::Take(host_);
   if (saved_ && *copy == *saved_) return;  // nothing Exit would write differently
   writing_ = copy;

@@ -5,7 +5,9 @@
 namespace app {
 
 void TSaveSchedule::Change(TMillis now) {
-  if (!pending_) first_ = now;
+  // Typing that went on through the last save counts from that save, so that
+  // the saves of a long run of typing are never more than kLatest apart.
+  if (!pending_) first_ = now - taken_ < kQuiet ? taken_ : now;
   pending_ = true;
   last_ = now;
 }

@@ -21,10 +21,14 @@ class TSaveSchedule {
   TMillis DueAt() const;
   bool Due(TMillis now) const { return pending_ && now >= DueAt(); }
   // The save of every change so far has begun.
-  void Taken() { pending_ = false; }
+  void Taken(TMillis now) {
+    pending_ = false;
+    taken_ = now;
+  }
 
  private:
   bool pending_ = false;
+  TMillis taken_ = -kQuiet - 1;  // when the last save began
   TMillis first_ = 0;  // the first change not yet saved
   TMillis last_ = 0;   // the latest change
 };

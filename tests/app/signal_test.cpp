@@ -2,6 +2,8 @@
 #include "PinletFixture.h"
 
 #include <csignal>
+#include <thread>
+#include <utility>
 
 #include <unistd.h>
 
@@ -72,9 +74,59 @@ TEST_P(SignalTest, DuringTheSplashTheStoredNotesSurvive) {
   EXPECT_NE(ini.find("0=n2\n"), std::string::npos) << ini;
 }
 
-INSTANTIATE_TEST_SUITE_P(TermIntHup, SignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const auto& info) {
-                           return std::string(info.param == SIGTERM ? "SIGTERM" : info.param == SIGINT ? "SIGINT" : "SIGHUP");
-                         });
+// Every catchable signal whose default would end the program.
+const std::pair<int, const char*> kEndingSignals[] = {
+    {SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"},   {SIGHUP, "SIGHUP"},   {SIGQUIT, "SIGQUIT"},
+    {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"}, {SIGPWR, "SIGPWR"},
+    {SIGXCPU, "SIGXCPU"}, {SIGVTALRM, "SIGVTALRM"}};
+
+std::string SignalName(int signal) {
+  for (const auto& [number, name] : kEndingSignals)
+    if (number == signal) return name;
+  return std::to_string(signal);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndingSignals, SignalTest,
+                         ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                                           SIGPWR, SIGXCPU, SIGVTALRM),
+                         [](const auto& info) { return SignalName(info.param); });
+
+// A signal while the stored notes are being shown is taken between two of
+// them: the rest are loaded for the save but not shown, and nothing is lost.
+class StartUpSignalTest : public PinletTest {};
+
+TEST_F(StartUpSignalTest, ASignalDuringTheLoadIsTakenBeforeEveryNoteIsShown) {
+  if (tk::Application->Terminated()) GTEST_SKIP() << "the loop already ended in this process; run one test per process (ctest does)";
+  constexpr int kNotes = 400;
+  home.WriteStore(StoreWith(kNotes, "OnStart=1\n"));
+  int shownAtSignal = -1;
+  tk::WatchTermination([&] {
+    if (shownAtSignal < 0) {
+      shownAtSignal = 0;
+      for (tk::TForm* form : tk::TForm::Forms())
+        if (form->Visible() && form->Caption() == "Pinlet") ++shownAtSignal;
+    }
+    tk::Application->Terminate();
+  });
+  ASSERT_NE(Start(), nullptr);
+  // The signal comes from outside the loop, as soon as the first note is made.
+  std::thread sender([&] {
+    while (tk::TForm::Forms().size() < 4) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    kill(getpid(), SIGTERM);
+  });
+  tk::TTimer watchdog(nullptr);
+  watchdog.SetInterval(20000);
+  watchdog.OnTimer = [&](tk::TObject*) { tk::Application->Terminate(); };
+  tk::Application->Run();
+  sender.join();
+  ASSERT_GE(shownAtSignal, 0) << "the signal was not taken";
+  EXPECT_LT(shownAtSignal, kNotes / 2) << "taken only after the notes were shown";
+  EXPECT_EQ(static_cast<int>(LiveNotes().size()), kNotes);
+  Exit();
+  const std::string ini = home.ReadStoreText();
+  EXPECT_NE(ini.find("file=" + std::to_string(kNotes) + "\n"), std::string::npos);
+  EXPECT_NE(ini.find("0=n" + std::to_string(kNotes) + "\n"), std::string::npos);
+  EXPECT_NE(ini.find("Visible=1"), std::string::npos);
+}
 
 }  // namespace

@@ -16,7 +16,7 @@ struct TWorker::Impl {
   bool ending = false;
   HANDLE thread = nullptr;
 
-  static DWORD WINAPI Main(LPVOID self) {
+  static ::DWORD WINAPI Main(LPVOID self) {
     static_cast<Impl*>(self)->Loop();
     return 0;
   }
