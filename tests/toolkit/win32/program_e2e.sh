@@ -5,7 +5,8 @@
 # typed text arrives; "Exit" in the tray menu ends the program with status 0
 # and vimo.ini in the prefix's Windows directory holds the note and the
 # options; a second start shows the note again, and the end of the session
-# saves as "Exit" does. Everything it starts it ends by PID; the Wine server
+# saves as "Exit" does; on a third, what is typed is on disk after a pause of
+# a second and a half, while the program runs, and a kill loses none of it. Everything it starts it ends by PID; the Wine server
 # only for its own prefix.
 set -euo pipefail
 program=${1:?program}
@@ -130,4 +131,21 @@ wait_end
 for want in "file=1" "line=2" "0=e2e note" "1= again" "top=31" "left=31"; do
   store_text | grep -qxF -- "$want" || { store_text >&2; fail "the session's end did not save \"$want\""; }
 done
+echo "program_e2e: third run, typing saved while it runs"
+start_program
+until_true 50 note_geometry || fail "the stored note was not shown on the third run"
+xdotool mousemove 60 80
+sleep 0.2
+xdotool key ctrl+End
+xdotool type --delay 30 "kept"
+store_has_kept() { store_text | grep -q "=kept$"; }
+sleep 0.6
+! store_has_kept || { store_text >&2; fail "saved before the user paused"; }
+until_true 30 store_has_kept || { store_text >&2; fail "the typing was not saved while the program ran"; }
+kill -KILL "$program_pid" 2>/dev/null || true
+wineserver -k 2>/dev/null || true
+wait "$program_pid" 2>/dev/null || true
+program_pid=""
+store_text | grep -q "=kept$" || fail "the store lost the typing at the kill"
+store_text | grep -qxF "0=e2e note" || fail "the store lost the stored note at the kill"
 echo "program_e2e: passed"
