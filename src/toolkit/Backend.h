@@ -21,8 +21,9 @@ class TBackend {
 // the toolkit starts any thread (before TBackend).
 void BlockTerminationSignals();
 void WatchTermination(std::function<void()> onEnd);
-// Runs `onEnd` now when an end is already waiting: for long work on the
-// loop's thread, between its steps, so that an end is not kept waiting.
+// Runs `onEnd` now when a signal is already waiting: for long work on the
+// loop's thread, between its steps, so that an end is not kept waiting. Where
+// taking the end runs the end's save at once (Windows), it waits for the loop.
 void CheckTermination();
 
 }  // namespace tk

@@ -104,12 +104,9 @@ void WatchTermination(std::function<void()> onEnd) {
   gState->onEnd = std::move(onEnd);
 }
 
-// The session's end is a message sent to the owner window: a peek delivers
-// the messages sent to this thread, and with them that one.
-void CheckTermination() {
-  if (!gState) return;
-  ::MSG msg;
-  PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-}
+// The session's end is a message sent to the owner window, and answering it
+// runs the end's save at once (EventLoop::SessionEnding): taken in the middle
+// of long work it would save that work half done. It waits for the loop.
+void CheckTermination() {}
 
 }  // namespace tk
