@@ -3,6 +3,8 @@
 #include "notes/Tombstone.h"
 #include "toolkit/Application.h"
 #include "toolkit/Controls.h"
+#include "toolkit/Platform.h"
+#include "toolkit/ScreenReach.h"
 
 namespace notes {
 
@@ -64,6 +66,31 @@ void TTFoglio::Exit1Click(tk::TObject*) {
 
 void TTFoglio::Edited() {
   if (OnEdited) OnEdited(this);
+}
+
+void TTFoglio::SetVisible(bool visible) {
+  if (visible && !TForm::Visible()) {
+    const tk::TPoint given = GivenPlace();
+    PlaceAt(given.X, given.Y, true);
+  }
+  TForm::SetVisible(visible);
+}
+
+bool TTFoglio::PlaceKept() const {
+  return FKeptPlace.Kept && TForm::Left() == FKeptPlace.ShownLeft && TForm::Top() == FKeptPlace.ShownTop;
+}
+
+tk::TPoint TTFoglio::GivenPlace() const {
+  if (PlaceKept()) return {FKeptPlace.Left, FKeptPlace.Top};
+  return {TForm::Left(), TForm::Top()};
+}
+
+void TTFoglio::PlaceAt(int left, int top, bool onScreen) {
+  tk::TPoint at{left, top};
+  if (onScreen && tk::HasScreen())
+    at = tk::WithinReach({left, top, left + Width(), top + Height()}, tk::Screen().Displays());
+  if (at.X != TForm::Left() || at.Y != TForm::Top()) TForm::SetBounds(at.X, at.Y, Width(), Height());
+  FKeptPlace = {at.X != left || at.Y != top, left, top, TForm::Left(), TForm::Top()};
 }
 
 int TTFoglio::LineCount() const { return Memo1->Lines().Count(); }

@@ -33,15 +33,17 @@ class TTFoglio : public tk::TForm, public INote {
   std::string Caption() const override { return TForm::Caption(); }
   void SetCaption(const std::string& caption) override { TForm::SetCaption(caption); }
   bool Visible() const override { return TForm::Visible(); }
-  void SetVisible(bool visible) override { TForm::SetVisible(visible); }
+  // Shows a note whose place is out of reach of every display where it can be
+  // reached; Left and Top go on giving the place it had until it is moved.
+  void SetVisible(bool visible) override;
   bool StayOnTop() const override { return FormStyle() == tk::fsStayOnTop; }
   void SetStayOnTop(bool onTop) override { SetFormStyle(onTop ? tk::fsStayOnTop : tk::fsNormal); }
-  int Left() const override { return TForm::Left(); }
-  int Top() const override { return TForm::Top(); }
+  int Left() const override { return PlaceKept() ? FKeptPlace.Left : TForm::Left(); }
+  int Top() const override { return PlaceKept() ? FKeptPlace.Top : TForm::Top(); }
   int Width() const override { return TForm::Width(); }
   int Height() const override { return TForm::Height(); }
-  void SetLeft(int value) override { TForm::SetLeft(value); }
-  void SetTop(int value) override { TForm::SetTop(value); }
+  void SetLeft(int value) override { PlaceAt(value, GivenPlace().Y, TForm::Visible()); }
+  void SetTop(int value) override { PlaceAt(GivenPlace().X, value, TForm::Visible()); }
   void SetWidth(int value) override { TForm::SetWidth(value); }
   void SetHeight(int value) override { TForm::SetHeight(value); }
   int LineCount() const override;
@@ -50,6 +52,19 @@ class TTFoglio : public tk::TForm, public INote {
 
  private:
   void Edited();
+  // The place given to the note, while it stands where it was brought to be
+  // reached (Shown); moving it from there makes its new place its own.
+  struct TKeptPlace {
+    bool Kept = false;
+    int Left = 0, Top = 0;
+    int ShownLeft = 0, ShownTop = 0;
+  };
+  TKeptPlace FKeptPlace;
+  bool PlaceKept() const;
+  // The place the program gave the note, kept or the window's own.
+  tk::TPoint GivenPlace() const;
+  // Gives the note that place; one on the screen stands where it can be reached.
+  void PlaceAt(int left, int top, bool onScreen);
 };
 
 }  // namespace notes

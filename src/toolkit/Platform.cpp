@@ -17,6 +17,8 @@ T& Need(T* p, const char* what) {
 }
 }  // namespace
 
+std::vector<TRect> IScreen::Displays() { return {TRect{0, 0, Width(), Height()}}; }
+
 void SetShell(IShell* shell) { gShell = shell; }
 void SetPointer(IPointer* pointer) { gPointer = pointer; }
 void SetKeyboard(IKeyboard* keyboard) { gKeyboard = keyboard; }

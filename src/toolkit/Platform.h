@@ -3,6 +3,7 @@
 // The backend installs the real ones; a test installs a recording fake.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "toolkit/Types.h"
 
@@ -37,11 +38,22 @@ class IMessageBoxes {
   virtual void Show(const std::string& text, const std::string& caption, TMessageKind kind) = 0;
 };
 
+// A rectangle of the screen; Right and Bottom lie just outside it.
+struct TRect {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+};
+
 class IScreen {
  public:
   virtual ~IScreen() = default;
   virtual int Width() = 0;  // the primary display, in pixels
   virtual int Height() = 0;
+  // Every display, in the pixels of window places. By default the primary one
+  // alone, at 0,0.
+  virtual std::vector<TRect> Displays();
 };
 
 // Installing nullptr leaves the slot empty; using an empty slot throws std::logic_error.

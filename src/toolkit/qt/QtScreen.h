@@ -3,11 +3,13 @@
 
 namespace tk::qt {
 
-// The primary display's size; 0 while there is none.
+// The primary display's size; 0 while there is none. The displays in Qt's
+// (logical) pixels, as window places are.
 class QtScreen final : public IScreen {
  public:
   int Width() override;
   int Height() override;
+  std::vector<TRect> Displays() override;
 };
 
 }  // namespace tk::qt

@@ -26,4 +26,29 @@ void MessageBoxes::Show(const std::string& text, const std::string& caption, TMe
 int Screen::Width() { return GetSystemMetrics(SM_CXSCREEN); }
 int Screen::Height() { return GetSystemMetrics(SM_CYSCREEN); }
 
+namespace {
+::BOOL CALLBACK AddDisplay(HMONITOR monitor, HDC, LPRECT, ::LPARAM data) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoA(monitor, &info)) {
+    auto& list = *reinterpret_cast<std::vector<TRect>*>(data);
+    const RECT& r = info.rcMonitor;
+    const TRect d{static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
+                  static_cast<int>(r.bottom)};
+    if (info.dwFlags & MONITORINFOF_PRIMARY)
+      list.insert(list.begin(), d);
+    else
+      list.push_back(d);
+  }
+  return TRUE;
+}
+}  // namespace
+
+std::vector<TRect> Screen::Displays() {
+  std::vector<TRect> displays;
+  EnumDisplayMonitors(nullptr, nullptr, &AddDisplay, reinterpret_cast<::LPARAM>(&displays));
+  if (displays.empty()) return IScreen::Displays();
+  return displays;
+}
+
 }  // namespace tk::win32

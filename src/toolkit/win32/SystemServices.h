@@ -24,6 +24,7 @@ class Screen final : public IScreen {
  public:
   int Width() override;
   int Height() override;
+  std::vector<TRect> Displays() override;
 };
 
 }  // namespace tk::win32

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Notes stored at places out of reach of the screen (an arrangement made on a
+# bigger or a second monitor) are shown whole on the screen; a run without a
+# move stores their places unchanged, and a note dragged away from where it was
+# shown is stored at its new place.
+. "$(dirname "$0")/e2e-lib.sh"
+e2e_begin
+
+# drag X Y DX DY: press the left button at X,Y, move by DX,DY in steps, release.
+drag() {
+  local x=$1 y=$2 dx=$3 dy=$4 i
+  xdotool mousemove --sync "$x" "$y"
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.15
+  for i in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove --sync $((x + dx * i / 10)) $((y + dy * i / 10))
+    sleep 0.03
+  done
+  sleep 0.15
+  xdotool mouseup 1
+  sleep 0.4
+}
+
+# near "what" "x y w h" "x y w h": every number within 2 pixels.
+near() {
+  local -a a=($2) b=($3)
+  local i d ok=0
+  for i in 0 1 2 3; do
+    d=$((a[i] - b[i]))
+    [ ${d#-} -le 2 ] || ok=1
+  done
+  if [ $ok -eq 0 ]; then e2e_log "ok: $1 ($3)"; else e2e_fail "$1: expected about '$2', got '$3'"; fi
+}
+
+FAR_RIGHT="3000 300 122 92|far right"
+FAR_BELOW="500 2000 122 92|far below"
+AT_HOME="100 100 122 92|at home"
+e2e_seed_store "$FAR_RIGHT" "$FAR_BELOW" "$AT_HOME"
+
+stored() { echo "$(ini_note "$STORE" 1)/$(ini_note "$STORE" 2)/$(ini_note "$STORE" 3)"; }
+
+e2e_start_program
+e2e_wait_started
+e2e_wait_windows Pinlet 3 3 || e2e_fail "the three stored notes are not all shown"
+sleep 0.3
+e2e_shot shown-within-reach
+# Brought onto the screen whole; the one at home stays where it was.
+e2e_equal "the notes on the ${SCREEN_W}x${SCREEN_H} screen" \
+  "$(printf '%s\n' "100 100 122 92" "500 $((SCREEN_H - 92)) 122 92" "$((SCREEN_W - 122)) 300 122 92" | sort | xargs)" \
+  "$(e2e_note_geometries | xargs)"
+e2e_menu Up Return
+e2e_wait_exit 10 || e2e_abort "the program did not end after \"Exit\""
+e2e_equal "exit status" 0 "$PROGRAM_STATUS"
+e2e_equal "a run without a move stores the places as they were" \
+  "$FAR_RIGHT/$FAR_BELOW/$AT_HOME" "$(stored)"
+
+# Second run: the far-right note is dragged by its title bar.
+e2e_start_program
+e2e_wait_started
+e2e_wait_windows Pinlet 3 3 || e2e_fail "the three stored notes are not all shown again"
+sleep 0.3
+far=
+for w in $(e2e_windows Pinlet); do
+  [ "$(e2e_geometry "$w")" = "$((SCREEN_W - 122)) 300 122 92" ] && far=$w
+done
+if [ -n "$far" ]; then
+  drag $((SCREEN_W - 122 + 40)) 308 -300 100
+  near "the dragged note" "$((SCREEN_W - 122 - 300)) 400 122 92" "$(e2e_geometry "$far")"
+  e2e_shot dragged
+  moved=$(e2e_geometry "$far")
+else
+  e2e_fail "the far-right note is not where it was shown before"
+  moved="? ? ? ?"
+fi
+e2e_menu Up Return
+e2e_wait_exit 10 || e2e_abort "the program did not end after \"Exit\" in the second run"
+read -r mx my _ <<<"$moved"
+e2e_equal "the dragged note is stored at its new place, the others as they were" \
+  "$mx $my 122 92|far right/$FAR_BELOW/$AT_HOME" "$(stored)"
+cp "$STORE" "$E2E_ART/vimo.ini" 2>/dev/null
+e2e_finish
