@@ -17,6 +17,9 @@
 #include "toolkit/win32/PopupPresenter.h"
 #include "toolkit/win32/Shell.h"
 #include "toolkit/win32/SystemServices.h"
+#include "toolkit/win32/Win32.h"
+
+#include <commctrl.h>
 
 namespace tk {
 namespace {
@@ -65,6 +68,10 @@ IEventLoop* BackendLoop() { return gState ? &TheLoop() : nullptr; }
 TBackend::TBackend(int& /*argc*/, char** /*argv*/) {
   if (gState) throw std::logic_error("a toolkit backend exists already");
   auto state = std::make_unique<BackendState>();
+  // With the manifest's common controls 6, the buttons come from that library
+  // in the system's look; it is loaded before the first window is made.
+  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
   InstallIfEmpty(HasPointer(), state->pointer, &SetPointer);
   InstallIfEmpty(HasKeyboard(), state->keyboard, &SetKeyboard);
   InstallIfEmpty(HasMessageBoxes(), state->boxes, &SetMessageBoxes);

@@ -1,6 +1,7 @@
 // The program file's resources, read back with the functions Windows itself
 // uses: the version resource (Italian, code page 1252), the main icon and the
-// About picture, each the committed picture file.
+// About picture, each the committed picture file, and the application manifest
+// as the system's loader takes it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -72,6 +73,18 @@ TEST_F(VersionTest, TheStringsAreItalianInCodePage1252) {
   EXPECT_EQ(String("ProductName"), "Vimo Pinlet");
 }
 
+// The languages a resource is filed under.
+BOOL CALLBACK AddLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR out) {
+  reinterpret_cast<std::vector<WORD>*>(out)->push_back(language);
+  return TRUE;
+}
+
+std::vector<WORD> Languages(HMODULE module, LPCSTR type, LPCSTR name) {
+  std::vector<WORD> found;
+  EnumResourceLanguagesA(module, type, name, AddLanguage, reinterpret_cast<LONG_PTR>(&found));
+  return found;
+}
+
 class ResourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -128,6 +141,117 @@ TEST_F(ResourceTest, TheAboutPictureIsTheBitmapFileWithoutItsFileHeader) {
   ASSERT_NE(found, nullptr);
   const tk::ImageBytes& file = about::AboutPictureFile();
   EXPECT_EQ(Bytes(found), std::vector<BYTE>(file.begin() + 14, file.end()));
+}
+
+TEST_F(ResourceTest, TheVersionIsFiledUnderItalianOnly) {
+  EXPECT_EQ(Languages(module_, RT_VERSION, MAKEINTRESOURCEA(1)),
+            std::vector<WORD>{MAKELANGID(LANG_ITALIAN, SUBLANG_ITALIAN)});  // 1040
+  EXPECT_NE(FindResourceExA(module_, RT_VERSION, MAKEINTRESOURCEA(1), 1040), nullptr);
+}
+
+// The manifest's text, as the program file holds it.
+std::string ManifestText(HMODULE module) {
+  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), RT_MANIFEST);
+  if (!found) return {};
+  const char* p = static_cast<const char*>(LockResource(LoadResource(module, found)));
+  return std::string(p, SizeofResource(module, found));
+}
+
+TEST_F(ResourceTest, TheManifestIsTheOneWindowsReadsAtStartAndIsTheSameInEveryLanguage) {
+  EXPECT_EQ(Languages(module_, RT_MANIFEST, MAKEINTRESOURCEA(1)),
+            std::vector<WORD>{MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL)});
+  const std::string text = ManifestText(module_);
+  EXPECT_EQ(text.rfind("<?xml", 0), 0u) << text.substr(0, 40);
+  // Windows' loader has no query for these two; they stand in the text once.
+  EXPECT_NE(text.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">false</dpiAware>"),
+            std::string::npos);
+  EXPECT_EQ(text.find("dpiAwareness"), std::string::npos);  // it would override dpiAware on Windows 10
+}
+
+// The manifest as the system's loader reads it from the program file.
+class ActivationContextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string file = ProgramFile();
+    ACTCTXA request{};
+    request.cbSize = sizeof request;
+    request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    request.lpSource = file.c_str();
+    request.lpResourceName = MAKEINTRESOURCEA(1);
+    context_ = CreateActCtxA(&request);
+    ASSERT_NE(context_, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+  }
+  void TearDown() override {
+    if (context_ != INVALID_HANDLE_VALUE) ReleaseActCtx(context_);
+  }
+  std::vector<BYTE> Query(ULONG infoClass, DWORD index = 0) {
+    std::vector<BYTE> out(4096);
+    SIZE_T needed = 0;
+    DWORD subInstance = index;
+    if (!QueryActCtxW(0, context_, index ? &subInstance : nullptr, infoClass, out.data(), out.size(), &needed)) {
+      ADD_FAILURE() << "QueryActCtxW " << infoClass << ": error " << GetLastError();
+      return {};
+    }
+    return out;
+  }
+  HANDLE context_ = INVALID_HANDLE_VALUE;
+};
+
+TEST_F(ActivationContextTest, TheProgramRunsAsItsInvokerWithoutUserInterfaceAccess) {
+  const std::vector<BYTE> data = Query(RunlevelInformationInActivationContext);
+  ASSERT_FALSE(data.empty());
+  const auto* level = reinterpret_cast<const ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION*>(data.data());
+  EXPECT_EQ(level->RunLevel, ACTCTX_RUN_LEVEL_AS_INVOKER);
+  EXPECT_EQ(level->UiAccess, 0u);
+}
+
+// The answer's layout since Windows 10 (and Wine's): each element also names
+// the highest version tested, which mingw-w64's header does not have yet.
+struct CompatibilityElement {
+  GUID Id;
+  DWORD Type;  // ACTCTX_COMPATIBILITY_ELEMENT_TYPE
+  ULONGLONG MaxVersionTested;
+};
+struct CompatibilityInformation {
+  DWORD ElementCount;
+  CompatibilityElement Elements[1];
+};
+
+bool SameGuid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST_F(ActivationContextTest, WindowsSevenToElevenAreTheSupportedSystems) {
+  const std::vector<BYTE> data = Query(CompatibilityInformationInActivationContext);
+  ASSERT_FALSE(data.empty());
+  const auto* info = reinterpret_cast<const CompatibilityInformation*>(data.data());
+  const GUID wanted[] = {
+      {0x35138b9a, 0x5d96, 0x4fbd, {0x8e, 0x2d, 0xa2, 0x44, 0x02, 0x25, 0xf9, 0x3a}},  // 7
+      {0x4a2f28e3, 0x53b9, 0x4441, {0xba, 0x9c, 0xd6, 0x9d, 0x4a, 0x4a, 0x6e, 0x38}},  // 8
+      {0x1f676c76, 0x80e1, 0x4239, {0x95, 0xbb, 0x83, 0xd0, 0xf6, 0xd0, 0xda, 0x78}},  // 8.1
+      {0x8e0f7a12, 0xbfb3, 0x4fe8, {0xb9, 0xa5, 0x48, 0xfd, 0x50, 0xa1, 0x5a, 0x9a}},  // 10 and 11
+  };
+  std::vector<GUID> systems;
+  for (DWORD i = 0; i < info->ElementCount; ++i) {
+    const CompatibilityElement& element = (&info->Elements[0])[i];
+    if (element.Type == ACTCTX_COMPATIBILITY_ELEMENT_TYPE_OS) systems.push_back(element.Id);
+  }
+  ASSERT_EQ(systems.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(SameGuid(systems[i], wanted[i])) << "entry " << i;
+}
+
+TEST_F(ActivationContextTest, CommonControlsSixAreADependency) {
+  // Index 1 is the program's own assembly; its dependencies follow.
+  const std::vector<BYTE> mine = Query(AssemblyDetailedInformationInActivationContext, 1);
+  ASSERT_FALSE(mine.empty());
+  const auto* own = reinterpret_cast<const ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION*>(mine.data());
+  EXPECT_EQ(std::wstring(own->lpAssemblyEncodedAssemblyIdentity).find(L"VimoPinlet.vimo-pinlet"), 0u);
+
+  const std::vector<BYTE> dep = Query(AssemblyDetailedInformationInActivationContext, 2);
+  ASSERT_FALSE(dep.empty());
+  const auto* controls = reinterpret_cast<const ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION*>(dep.data());
+  const std::wstring identity = controls->lpAssemblyEncodedAssemblyIdentity;
+  EXPECT_EQ(identity.find(L"Microsoft.Windows.Common-Controls"), 0u) << std::string(identity.begin(), identity.end());
+  // The system binds the newest 6.0 it has.
+  EXPECT_NE(identity.find(L"version=\"6.0."), std::wstring::npos);
 }
 
 }  // namespace
