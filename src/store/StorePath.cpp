@@ -1,8 +1,9 @@
 #include "store/StorePath.h"
 
-#ifdef _WIN32
+#include "store/FileSystem.h"
 #include "toolkit/SystemPaths.h"
-#else
+
+#ifndef _WIN32
 #include <pwd.h>
 #include <unistd.h>
 
@@ -11,9 +12,69 @@
 
 namespace store {
 
+namespace {
+
+// "Vimo Pinlet" is the program's name as the user sees it in %APPDATA%.
+constexpr const char* kUserFolder = "Vimo Pinlet";
+
+#ifdef _WIN32
+constexpr const char* kSeparators = "\\/";
+#else
+constexpr const char* kSeparators = "/";
+#endif
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t at = path.find_last_of(kSeparators);
+  return at == std::string::npos ? std::string() : path.substr(0, at);
+}
+
+// "C:\Windows" as the VirtualStore mirrors it, "Windows"; a folder not on a
+// drive letter has no such copy.
+std::string WithoutDrive(const std::string& folder) {
+  if (folder.size() < 4 || folder[1] != ':' || folder[2] != '\\') return {};
+  return folder.substr(3);
+}
+
+}  // namespace
+
+TStorePlace WindowsStorePlace(const tk::ISystemPaths& system) {
+  const std::string windows = system.WindowsDirectory();
+  const std::string inWindows = windows + "\\" + kStoreName;
+  if (system.CanCreateFilesIn(windows)) return {inWindows, {}};
+  const std::string roaming = system.RoamingAppData();
+  if (roaming.empty()) return {inWindows, {}};
+
+  TStorePlace place{roaming + "\\" + kUserFolder + "\\" + kStoreName, {}};
+  const std::string local = system.LocalAppData();
+  const std::string mirrored = WithoutDrive(windows);
+  if (!local.empty() && !mirrored.empty()) {
+    place.earlier.push_back(local + "\\VirtualStore\\" + mirrored + "\\" + kStoreName);
+  }
+  if (!windows.empty()) place.earlier.push_back(inWindows);
+  return place;
+}
+
+std::string SettleStorePlace(const TStorePlace& place) {
+  std::string content;
+  if (place.earlier.empty() || fs::ReadWholeFile(place.path, content) != fs::ReadResult::Missing) {
+    return place.path;
+  }
+  for (const std::string& earlier : place.earlier) {
+    if (fs::ReadWholeFile(earlier, content) != fs::ReadResult::Read) continue;
+    const std::string folder = FolderOf(place.path);
+    if ((folder.empty() || fs::MakeFolder(folder)) && fs::ReplaceFile(place.path, content)) return place.path;
+    return earlier;
+  }
+  return place.path;
+}
+
 #ifdef _WIN32
 
-std::string StorePath() { return tk::WindowsDirectory() + "\\" + kStoreName; }
+std::string StorePath() {
+  // Decided once: the probe of the Windows directory makes a file there.
+  static const std::string path = SettleStorePlace(WindowsStorePlace(tk::SystemPaths()));
+  return path;
+}
 
 #else
 

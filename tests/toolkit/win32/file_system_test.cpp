@@ -1,9 +1,13 @@
 // The store's file operations on Windows and the store's place: the new
 // content replaces the file at one stroke, and a failure leaves the file and
-// its folder exactly as they were.
+// its folder exactly as they were; the system's folders, the probe of a folder
+// for new files, and the place chosen from them on real folders.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -148,9 +152,104 @@ TEST(StorePlaceTest, TheStoreIsVimoIniInTheWindowsDirectory) {
   const UINT n = GetWindowsDirectoryA(windows, sizeof windows);
   std::string expected(windows, n);
   if (!expected.empty() && expected.back() == '\\') expected.pop_back();
-  EXPECT_EQ(tk::WindowsDirectory(), expected);
-  EXPECT_NE(tk::WindowsDirectory().back(), '\\');
+  EXPECT_EQ(tk::SystemPaths().WindowsDirectory(), expected);
+  EXPECT_NE(tk::SystemPaths().WindowsDirectory().back(), '\\');
+  // Wine's Windows directory takes new files.
+  EXPECT_TRUE(tk::SystemPaths().CanCreateFilesIn(expected));
   EXPECT_EQ(store::StorePath(), expected + "\\vimo.ini");
+}
+
+TEST(SystemPathsTest, TheUsersApplicationDataFoldersExist) {
+  for (const std::string& folder : {tk::SystemPaths().RoamingAppData(), tk::SystemPaths().LocalAppData()}) {
+    ASSERT_FALSE(folder.empty());
+    EXPECT_NE(folder.back(), '\\') << folder;
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) << folder;
+  }
+  EXPECT_NE(tk::SystemPaths().RoamingAppData(), tk::SystemPaths().LocalAppData());
+}
+
+TEST_F(FolderTest, AFolderTakesNewFilesWhenAFileCanBeMadeThereAndTheProbeLeavesNothing) {
+  EXPECT_TRUE(tk::SystemPaths().CanCreateFilesIn(folder_));
+  EXPECT_TRUE(Names().empty());
+  // A file where the folder should be, a folder that is not there, no folder.
+  ASSERT_TRUE(store::fs::ReplaceFile(Path("file"), "x"));
+  EXPECT_FALSE(tk::SystemPaths().CanCreateFilesIn(Path("file")));
+  EXPECT_FALSE(tk::SystemPaths().CanCreateFilesIn(Path("missing")));
+  EXPECT_FALSE(tk::SystemPaths().CanCreateFilesIn(""));
+  EXPECT_EQ(Names(), std::vector<std::string>{"file"});
+}
+
+// The system's own probe, on folders the test names.
+struct TestFolders : tk::ISystemPaths {
+  std::string windows, roaming, local;
+  std::string WindowsDirectory() const override { return windows; }
+  std::string RoamingAppData() const override { return roaming; }
+  std::string LocalAppData() const override { return local; }
+  bool CanCreateFilesIn(const std::string& folder) const override {
+    return tk::SystemPaths().CanCreateFilesIn(folder);
+  }
+};
+
+class PlaceOnDiskTest : public FolderTest {
+ protected:
+  void SetUp() override {
+    FolderTest::SetUp();
+    folders_.windows = Path("windows");
+    folders_.roaming = Path("roaming");
+    folders_.local = Path("local");
+    for (const std::string* f : {&folders_.roaming, &folders_.local}) {
+      ASSERT_TRUE(CreateDirectoryA(f->c_str(), nullptr));
+    }
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  static void Write(const std::string& path, const std::string& bytes) {
+    ASSERT_TRUE(store::fs::MakeFolder(path.substr(0, path.find_last_of('\\'))));
+    ASSERT_TRUE(store::fs::ReplaceFile(path, bytes));
+  }
+  static std::string Bytes(const std::string& path) {
+    std::string content;
+    EXPECT_EQ(store::fs::ReadWholeFile(path, content), ReadResult::Read) << path;
+    return content;
+  }
+  // Windows' VirtualStore copy of the test's Windows directory's store.
+  std::string VirtualStoreCopy() const {
+    return folders_.local + "\\VirtualStore\\" + folders_.windows.substr(3) + "\\vimo.ini";
+  }
+  TestFolders folders_;
+};
+
+TEST_F(PlaceOnDiskTest, AWindowsDirectoryThatTakesFilesHoldsTheStore) {
+  ASSERT_TRUE(CreateDirectoryA(folders_.windows.c_str(), nullptr));
+  Write(VirtualStoreCopy(), kStore);
+  const store::TStorePlace place = store::WindowsStorePlace(folders_);
+  EXPECT_EQ(place.path, folders_.windows + "\\vimo.ini");
+  EXPECT_EQ(store::SettleStorePlace(place), place.path);
+  // The probe is gone, and nothing was taken over.
+  EXPECT_EQ(Names(), (std::vector<std::string>{"local", "roaming", "windows"}));
+  EXPECT_TRUE(std::filesystem::is_empty(folders_.windows));
+  EXPECT_TRUE(std::filesystem::is_empty(folders_.roaming));
+}
+
+TEST_F(PlaceOnDiskTest, AWindowsDirectoryThatRefusesFilesSendsTheStoreToAppDataWithTheVirtualStoresCopy) {
+  // A file standing where the folder should be: nothing can be made in it.
+  Write(folders_.windows, "not a folder");
+  Write(VirtualStoreCopy(), kStore);
+  const store::TStorePlace place = store::WindowsStorePlace(folders_);
+  const std::string mine = folders_.roaming + "\\Vimo Pinlet\\vimo.ini";
+  EXPECT_EQ(place.path, mine);
+  EXPECT_EQ(store::SettleStorePlace(place), mine);
+  EXPECT_EQ(Bytes(mine), kStore);
+  EXPECT_EQ(Bytes(VirtualStoreCopy()), kStore);
+  EXPECT_EQ(Bytes(folders_.windows), "not a folder");
+  // The program's own store from now on: the copy is not taken over again.
+  ASSERT_TRUE(store::fs::ReplaceFile(mine, "[boot]\r\nfile=0\r\n"));
+  EXPECT_EQ(store::SettleStorePlace(store::WindowsStorePlace(folders_)), mine);
+  EXPECT_EQ(Bytes(mine), "[boot]\r\nfile=0\r\n");
+  EXPECT_EQ(Bytes(VirtualStoreCopy()), kStore);
 }
 
 }  // namespace

@@ -1,26 +1,45 @@
 #!/usr/bin/env bash
-# The Windows program under Wine, end to end: tests/toolkit/win32/program_e2e.sh <vimo-pinlet.exe> <wine-prefix.sh>
+# The Windows program under Wine, end to end:
+#   tests/toolkit/win32/program_e2e.sh <vimo-pinlet.exe> <wine-prefix.sh> [plain|readonly-windows|dpi=N]
 # On the pass's display (DISPLAY) with trayer as the notification area and a
-# prefix of its own: the icon appears; a left click makes a note at 31, 31;
-# typed text arrives; "Exit" in the tray menu ends the program with status 0
-# and vimo.ini in the prefix's Windows directory holds the note and the
-# options; a second start shows the note again, and the end of the session
-# saves as "Exit" does; on a third, what is typed is on disk after a pause of
-# a second and a half, while the program runs, and a kill loses none of it. Everything it starts it ends by PID; the Wine server
-# only for its own prefix.
+# prefix of its own.
+# plain: the icon appears; a left click makes a note at 31, 31; typed text
+#   arrives; "Exit" in the tray menu ends the program with status 0 and vimo.ini
+#   in the prefix's Windows directory holds the note and the options; a second
+#   start shows the note again, and the end of the session saves as "Exit" does;
+#   on a third, what is typed is on disk after a pause of a second and a half,
+#   while the program runs, and a kill loses none of it.
+# readonly-windows: the Windows directory, holding a store, is mounted read-only
+#   (in a mount namespace of the test's own): the program shows the store's note,
+#   "Exit" saves it byte for byte to %APPDATA%\Vimo Pinlet\vimo.ini, a second
+#   start shows it from there, and the Windows directory's store is unchanged.
+# dpi=N: the prefix's display has N pixels per inch; a stored note is shown,
+#   saved by "Exit" byte for byte as it was, and shown in the same place again.
+# Everything it starts it ends by PID; the Wine server only for its own prefix.
 set -euo pipefail
 program=${1:?program}
 make_prefix=${2:?wine-prefix.sh}
+mode=${3:-plain}
 : "${DISPLAY:?the test needs a display}"
+
+if [ "$mode" = readonly-windows ] && [ -z "${VIMO_E2E_OWN_MOUNTS:-}" ]; then
+  # A mount of its own, gone with the test however it ends.
+  if ! unshare --mount --propagation private true 2>/dev/null; then
+    echo "program_e2e: no mount namespace can be made here (needs root); skipped" >&2
+    exit 77
+  fi
+  VIMO_E2E_OWN_MOUNTS=1 exec unshare --mount --propagation private "$0" "$@"
+fi
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/vimo-e2e-win32.XXXXXX")
 export WINEPREFIX="$scratch/prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C
-trayer_pid="" program_pid=""
+trayer_pid="" program_pid="" read_only=""
 cleanup() {
   local status=$?
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
   [ -n "$trayer_pid" ] && kill "$trayer_pid" 2>/dev/null || true
   [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null || true
+  [ -n "$read_only" ] && umount -l "$read_only" 2>/dev/null || true
   if [ "$status" -ne 0 ] && command -v import >/dev/null; then
     local shot="${TMPDIR:-/tmp}/vimo-e2e-win32-failed.png"
     import -window root "$shot" 2>/dev/null && echo "program_e2e: the screen is in $shot" >&2
@@ -39,8 +58,22 @@ until_true() {
 }
 
 "$make_prefix" "$WINEPREFIX"
-store="$WINEPREFIX/drive_c/windows/vimo.ini"
+windows="$WINEPREFIX/drive_c/windows"
+store="$windows/vimo.ini"
 [ ! -e "$store" ] || fail "a fresh prefix has a store already"
+case "$mode" in
+  plain) ;;
+  readonly-windows)
+    roaming=$(find "$WINEPREFIX/drive_c/users" -mindepth 3 -maxdepth 3 -path '*/AppData/Roaming' ! -path '*/Public/*' | head -1)
+    [ -n "$roaming" ] || fail "the prefix has no user's AppData\\Roaming"
+    store="$roaming/Vimo Pinlet/vimo.ini"
+    ;;
+  dpi=*)
+    WINEDEBUG=-all wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "${mode#dpi=}" /f >/dev/null 2>&1
+    wineserver -w
+    ;;
+  *) fail "unknown mode $mode" ;;
+esac
 
 trayer --edge top --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 &
 trayer_pid=$!
@@ -87,20 +120,39 @@ expect_store() {
   local want=$1
   diff <(store_text) <(printf '%s\n' "$want") >&2 || fail "the store differs from what was expected"
 }
+# Each argument is a whole line of the store.
+expect_lines() {
+  local want
+  for want in "$@"; do
+    store_text | grep -qxF -- "$want" || { store_text >&2; fail "the session's end did not save \"$want\""; }
+  done
+}
+# Types " again" at the end of the note under x, y; then Wine's end of the
+# session, where every window is asked, then told.
+add_again_and_end_session() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool key ctrl+End
+  xdotool type --delay 30 " again"
+  sleep 0.3
+  wine wineboot --end-session >/dev/null 2>&1
+  wait_end
+}
 
-echo "program_e2e: first run"
-start_program
-xdotool mousemove "$icon_x" "$icon_y" click 1
-until_true 50 note_geometry || fail "a left click made no note"
-[ "$(note_geometry)" = "122x92+31+31" ] || fail "the note stands at $(note_geometry), not 122x92+31+31"
-# Keys go to the window under the pointer: there is no window manager.
-xdotool mousemove 60 80
-sleep 0.2
-xdotool type --delay 30 "e2e note"
-sleep 0.3
-exit_from_menu
-wait_end
-expect_store "[boot]
+plain_flow() {
+  echo "program_e2e: first run"
+  start_program
+  xdotool mousemove "$icon_x" "$icon_y" click 1
+  until_true 50 note_geometry || fail "a left click made no note"
+  [ "$(note_geometry)" = "122x92+31+31" ] || fail "the note stands at $(note_geometry), not 122x92+31+31"
+  # Keys go to the window under the pointer: there is no window manager.
+  xdotool mousemove 60 80
+  sleep 0.2
+  xdotool type --delay 30 "e2e note"
+  sleep 0.3
+  exit_from_menu
+  wait_end
+  expect_store "[boot]
 file=1
 [1]
 line=1
@@ -115,37 +167,80 @@ OnStart=1
 OnTop=1
 ShowAllWhenAdd=1"
 
-echo "program_e2e: second run, ended with the session"
-start_program
-until_true 50 note_geometry || fail "the stored note was not shown again"
-[ "$(note_geometry)" = "122x92+31+31" ] || fail "the stored note stands at $(note_geometry)"
-xdotool mousemove 60 80
-sleep 0.2
-xdotool key ctrl+End
-xdotool type --delay 30 " again"
-sleep 0.3
-# Wine's end of the session: every window is asked, then told.
-wine wineboot --end-session >/dev/null 2>&1
-wait_end
-# The loaded text ends in a line break, so the typing makes a second line.
-for want in "file=1" "line=2" "0=e2e note" "1= again" "top=31" "left=31"; do
-  store_text | grep -qxF -- "$want" || { store_text >&2; fail "the session's end did not save \"$want\""; }
-done
-echo "program_e2e: third run, typing saved while it runs"
-start_program
-until_true 50 note_geometry || fail "the stored note was not shown on the third run"
-xdotool mousemove 60 80
-sleep 0.2
-xdotool key ctrl+End
-xdotool type --delay 30 "kept"
-store_has_kept() { store_text | grep -q "=kept$"; }
-sleep 0.6
-! store_has_kept || { store_text >&2; fail "saved before the user paused"; }
-until_true 30 store_has_kept || { store_text >&2; fail "the typing was not saved while the program ran"; }
-kill -KILL "$program_pid" 2>/dev/null || true
-wineserver -k 2>/dev/null || true
-wait "$program_pid" 2>/dev/null || true
-program_pid=""
-store_text | grep -q "=kept$" || fail "the store lost the typing at the kill"
-store_text | grep -qxF "0=e2e note" || fail "the store lost the stored note at the kill"
-echo "program_e2e: passed"
+  echo "program_e2e: second run, ended with the session"
+  start_program
+  until_true 50 note_geometry || fail "the stored note was not shown again"
+  [ "$(note_geometry)" = "122x92+31+31" ] || fail "the stored note stands at $(note_geometry)"
+  add_again_and_end_session 60 80
+  # The loaded text ends in a line break, so the typing makes a second line.
+  expect_lines "file=1" "line=2" "0=e2e note" "1= again" "top=31" "left=31"
+
+  echo "program_e2e: third run, typing saved while it runs"
+  start_program
+  until_true 50 note_geometry || fail "the stored note was not shown on the third run"
+  xdotool mousemove 60 80
+  sleep 0.2
+  xdotool key ctrl+End
+  xdotool type --delay 30 "kept"
+  store_has_kept() { store_text | grep -q "=kept$"; }
+  sleep 0.6
+  ! store_has_kept || { store_text >&2; fail "saved before the user paused"; }
+  until_true 30 store_has_kept || { store_text >&2; fail "the typing was not saved while the program ran"; }
+  kill -KILL "$program_pid" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  wait "$program_pid" 2>/dev/null || true
+  program_pid=""
+  store_text | grep -q "=kept$" || fail "the store lost the typing at the kill"
+  store_text | grep -qxF "0=e2e note" || fail "the store lost the stored note at the kill"
+}
+
+# A stored note at a place and size that no default gives, as the program
+# writes it (CRLF line ends).
+seed_text='[boot]
+file=1
+[1]
+line=1
+0=kept note
+height=91
+width=121
+top=35
+left=33
+[Screen]
+Visible=1
+OnStart=1
+OnTop=1
+ShowAllWhenAdd=1'
+seeded_flow() {
+  local seed="$scratch/seed.ini" shown
+  printf '%s\n' "$seed_text" | sed 's/$/\r/' >"$seed"
+  cp "$seed" "$windows/vimo.ini"
+  if [ "$mode" = readonly-windows ]; then
+    mount --bind "$windows" "$windows" && read_only=$windows
+    mount -o remount,ro,bind "$windows" || fail "the Windows directory could not be made read-only"
+    ! touch "$windows/probe" 2>/dev/null || fail "the read-only Windows directory takes files"
+  fi
+
+  echo "program_e2e: first run, $mode"
+  start_program
+  until_true 50 note_geometry || fail "the stored note was not shown"
+  shown=$(note_geometry)
+  echo "program_e2e: the note stands at $shown"
+  exit_from_menu
+  wait_end
+  cmp "$store" "$seed" || { store_text >&2; fail "the store is not the stored note byte for byte"; }
+  cmp "$windows/vimo.ini" "$seed" || fail "the Windows directory's store changed"
+
+  echo "program_e2e: second run, $mode"
+  start_program
+  until_true 50 note_geometry || fail "the saved note was not shown again"
+  [ "$(note_geometry)" = "$shown" ] || fail "the note came back at $(note_geometry), not $shown"
+  add_again_and_end_session $(($(echo "$shown" | cut -d+ -f2) + 20)) $(($(echo "$shown" | cut -d+ -f3) + 40))
+  expect_lines "file=1" "line=2" "0=kept note" "1= again" "height=91" "width=121" "top=35" "left=33"
+  if [ "$mode" = readonly-windows ]; then
+    cmp "$windows/vimo.ini" "$seed" || fail "the Windows directory's store changed"
+    [ "$(ls -A "$(dirname "$store")")" = vimo.ini ] || fail "more than the store in its folder: $(ls -A "$(dirname "$store")")"
+  fi
+}
+
+if [ "$mode" = plain ]; then plain_flow; else seeded_flow; fi
+echo "program_e2e: passed ($mode)"
