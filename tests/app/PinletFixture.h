@@ -117,11 +117,14 @@ class PinletTest : public ::testing::Test {
 };
 
 // A store with notes "n1".."nN" (one line each) and the given Screen options.
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict, in char_traits.h)
+// about "literal" + std::to_string(...).
 inline std::string StoreWith(int notes, const std::string& screen) {
-  std::string s = "[boot]\nfile=" + std::to_string(notes) + "\n";
+  std::string s = std::string("[boot]\nfile=").append(std::to_string(notes)).append("\n");
   for (int i = 1; i <= notes; ++i) {
-    s += "[" + std::to_string(i) + "]\nline=1\n0=n" + std::to_string(i) +
-         "\nheight=90\nwidth=120\ntop=" + std::to_string(100 + i) + "\nleft=" + std::to_string(200 + i) + "\n";
+    s.append("[").append(std::to_string(i)).append("]\nline=1\n0=n").append(std::to_string(i));
+    s.append("\nheight=90\nwidth=120\ntop=").append(std::to_string(100 + i));
+    s.append("\nleft=").append(std::to_string(200 + i)).append("\n");
   }
   return s + "[Screen]\n" + screen;
 }

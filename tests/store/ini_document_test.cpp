@@ -134,9 +134,11 @@ TEST(IniDocument, HugeAndBrokenFilesParseInLinearTime) {
     }
     return s;
   }();
+  // Keys are appended, not "k" + std::to_string(i): GCC 12 at -O3 warns
+  // falsely about the latter (-Wrestrict, in char_traits.h).
   const std::string manyLines = [] {
     std::string s = "[a]\n";
-    for (int i = 0; i < 300000; ++i) s += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    for (int i = 0; i < 300000; ++i) s.append("k").append(std::to_string(i)).append("=").append(std::to_string(i)).append("\n");
     return s;
   }();
   const auto start = std::chrono::steady_clock::now();
@@ -157,8 +159,8 @@ TEST(IniDocument, HugeAndBrokenFilesParseInLinearTime) {
   }
   {
     TIniDocument ini(manyLines);
-    for (int i = 0; i < 300000; i += 7) ini.WriteString("a", "k" + std::to_string(i), "w");
-    for (int i = 0; i < 1000; ++i) ini.WriteString("a", "new" + std::to_string(i), "n");
+    for (int i = 0; i < 300000; i += 7) ini.WriteString("a", std::string("k").append(std::to_string(i)), "w");
+    for (int i = 0; i < 1000; ++i) ini.WriteString("a", std::string("new").append(std::to_string(i)), "n");
     EXPECT_EQ(ini.ReadString("a", "k299997", ""), "299997");
     EXPECT_EQ(ini.ReadString("a", "k299999", ""), "w");  // 299999 = 7 * 42857
     EXPECT_EQ(ini.KeyNames("a").size(), 301000u);
