@@ -1,6 +1,7 @@
 # Installing like a desktop program: the executable (its rule sits with the
-# target), a menu entry, the icon in the hicolor theme at the sizes trays and
-# menus ask for, and a Debian package made from the same rules by CPack.
+# target), a menu entry, an autostart entry, the icon in the hicolor theme at
+# the sizes trays and menus ask for, the manual page, AppStream metainfo, the
+# copyright and changelog, and a Debian package made from the same rules by CPack.
 # Only for the Linux desktop build; the Windows program is a single exe.
 if(WIN32 OR CMAKE_CROSSCOMPILING)
   return()
@@ -36,6 +37,40 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/vimo-pinlet.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
+# At login: the notes come back with the desktop. A user turns it off in the
+# desktop's session settings (which write a copy with Hidden=true).
+set(VIMO_AUTOSTART_DIR /etc/xdg/autostart CACHE PATH "Where the login autostart entry goes")
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/vimo-pinlet-autostart.desktop
+        DESTINATION ${VIMO_AUTOSTART_DIR} RENAME vimo-pinlet.desktop)
+
+# The manual page and the changelog, compressed as Debian installs them
+# (-n: no name or time stamp, so the same sources give the same bytes).
+set(VIMO_PACKAGING_DIR ${CMAKE_BINARY_DIR}/packaging)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/vimo-pinlet.1.in ${VIMO_PACKAGING_DIR}/vimo-pinlet.1 @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/invalid.vimo.pinlet.metainfo.xml.in
+               ${VIMO_PACKAGING_DIR}/invalid.vimo.pinlet.metainfo.xml @ONLY)
+add_custom_command(
+  OUTPUT ${VIMO_PACKAGING_DIR}/vimo-pinlet.1.gz ${VIMO_PACKAGING_DIR}/changelog.gz
+  COMMAND gzip -9nc ${VIMO_PACKAGING_DIR}/vimo-pinlet.1 > ${VIMO_PACKAGING_DIR}/vimo-pinlet.1.gz
+  COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/changelog > ${VIMO_PACKAGING_DIR}/changelog.gz
+  DEPENDS ${VIMO_PACKAGING_DIR}/vimo-pinlet.1 ${PROJECT_SOURCE_DIR}/packaging/changelog
+  COMMENT "Compressed manual page and changelog"
+  VERBATIM)
+add_custom_target(vimo_docs ALL DEPENDS ${VIMO_PACKAGING_DIR}/vimo-pinlet.1.gz ${VIMO_PACKAGING_DIR}/changelog.gz)
+install(FILES ${VIMO_PACKAGING_DIR}/vimo-pinlet.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${VIMO_PACKAGING_DIR}/invalid.vimo.pinlet.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${VIMO_PACKAGING_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vimo-pinlet)
+
+# A stripped install (CPack's, or `cmake --install --strip`) also drops the
+# sections nothing reads at run time, as Debian's own packages do.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vimo-pinlet\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
+
 # `cpack -G DEB` in the build folder, after a full build.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vimo-pinlet)
@@ -52,6 +87,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # executable's own links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Folders 0755 whatever the umask of the one who packs.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# The autostart entry is the administrator's to change: a conffile.
+file(WRITE ${VIMO_PACKAGING_DIR}/conffiles "${VIMO_AUTOSTART_DIR}/vimo-pinlet.desktop\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${VIMO_PACKAGING_DIR}/conffiles)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 include(CPack)

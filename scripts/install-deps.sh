@@ -10,6 +10,8 @@ GROUP[test]="clang libclang-rt-dev xvfb openbox trayer xdotool x11-utils imagema
 GROUP[e2e]="xvfb openbox trayer xdotool x11-utils imagemagick desktop-file-utils dpkg-dev xpad libxcb1-dev x11-xserver-utils adwaita-qt6 wmctrl"
 GROUP[fuzz]="clang libclang-rt-dev"
 GROUP[win32]="cmake ninja-build g++-mingw-w64-i686 googletest wine wine32:i386 fonts-wine xvfb trayer xdotool x11-utils"
+# The package's checks: lintian, appstreamcli, hardening-check (devscripts), man.
+GROUP[test]+=" lintian appstream devscripts man-db"
 
 groups=("$@")
 [ ${#groups[@]} -gt 0 ] || groups=(build)

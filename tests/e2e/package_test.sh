@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# The Debian package: a valid menu entry, the theme icons at every size (the
-# 32-pixel one the program icon itself, pixel for pixel), exactly the files a
-# desktop program installs, the Qt runtime among its dependencies; unpacked
-# into an empty root, the installed program runs on a desktop and docks its icon.
+# The Debian package: lintian finds no error and no warning; valid menu and
+# autostart entries and AppStream metainfo; the theme icons at every size (the
+# 32-pixel one the program icon itself, pixel for pixel); exactly the files a
+# desktop program installs, with its manual page, copyright and changelog; the
+# Qt runtime among its dependencies; the program built with Debian's hardening;
+# unpacked into an empty root, the installed program runs on a desktop and
+# docks its icon.
 . "$(dirname "$0")/e2e-lib.sh"
 : "${VIMO_BINARY_DIR:?VIMO_BINARY_DIR names the build folder}"
 : "${VIMO_VERSION:?VIMO_VERSION is the project version}"
-for tool in desktop-file-validate dpkg-deb cpack identify compare; do
+for tool in desktop-file-validate dpkg-deb cpack identify compare lintian appstreamcli hardening-check \
+            dpkg-parsechangelog man; do
   command -v "$tool" >/dev/null || { echo "package_test: $tool is missing (scripts/install-deps.sh test)" >&2; exit 1; }
 done
 e2e_begin
@@ -16,6 +20,21 @@ icon=$VIMO_SOURCE_DIR/src/about/pictures/program.ico
 
 e2e_check "the menu entry passes desktop-file-validate" \
   desktop-file-validate "$VIMO_SOURCE_DIR/packaging/vimo-pinlet.desktop"
+e2e_check "the autostart entry passes desktop-file-validate" \
+  desktop-file-validate "$VIMO_SOURCE_DIR/packaging/vimo-pinlet-autostart.desktop"
+
+# The protections that every one of Debian's own programs has.
+hardened() {  # hardened PROGRAM: each protection reported "yes"
+  local report protection ok=0
+  report=$(hardening-check "$1" 2>&1)
+  echo "$report" >>"$E2E_ART/hardening.txt"
+  for protection in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
+                    "Read-only relocations" "Immediate binding"; do
+    grep -q "^ $protection: yes" <<<"$report" || { e2e_log "not hardened: $(grep "^ $protection:" <<<"$report")"; ok=1; }
+  done
+  return $ok
+}
+e2e_check "the built program has PIE, stack protector, fortify, relro and bindnow" hardened "$VIMO_PINLET"
 
 # ---- the package
 pkgdir=$E2E_TMP/pkg
@@ -28,10 +47,16 @@ e2e_equal "package file name" "vimo-pinlet_${VIMO_VERSION}_$(dpkg --print-archit
 dpkg-deb -c "$deb" >"$E2E_ART/contents.txt"
 dpkg-deb -I "$deb" >"$E2E_ART/info.txt"
 
-expected=./usr/bin/vimo-pinlet$'\n'./usr/share/applications/vimo-pinlet.desktop
+expected="./etc/xdg/autostart/vimo-pinlet.desktop
+./usr/bin/vimo-pinlet
+./usr/share/applications/vimo-pinlet.desktop
+./usr/share/doc/vimo-pinlet/changelog.gz
+./usr/share/doc/vimo-pinlet/copyright
+./usr/share/man/man1/vimo-pinlet.1.gz
+./usr/share/metainfo/invalid.vimo.pinlet.metainfo.xml"
 for s in "${sizes[@]}"; do expected+=$'\n'"./usr/share/icons/hicolor/${s}x${s}/apps/vimo-pinlet.png"; done
 actual=$(awk '$1 !~ /^d/ {print $6}' "$E2E_ART/contents.txt" | sort)
-e2e_equal "the package holds exactly the program, its menu entry and its icons" \
+e2e_equal "the package holds exactly the program, its entries, icons, manual page, metainfo and documents" \
   "$(echo "$expected" | sort)" "$actual"
 e2e_equal "every entry belongs to root" "root/root" "$(awk '{print $2}' "$E2E_ART/contents.txt" | sort -u)"
 e2e_check "the program is executable" grep -q '^-rwxr-xr-x .* ./usr/bin/vimo-pinlet$' "$E2E_ART/contents.txt"
@@ -50,11 +75,45 @@ for dep in $dep_names; do
     bash -c "dpkg-query -W -f='\${Status}' '$dep' 2>/dev/null | grep -q 'install ok installed'"
 done
 
+# ---- what a distribution checks
+# lintian as Debian's archive runs it; errors and warnings fail, the
+# informational and pedantic tags are kept in the log.
+lintian --display-info --pedantic --color never "$deb" >"$E2E_ART/lintian.txt" 2>&1
+lintian_status=$?
+e2e_log "lintian ($lintian_status): $(grep -v 'running with root privileges' "$E2E_ART/lintian.txt" | tr '\n' ' ')"
+e2e_equal "lintian reports no errors or warnings" "" "$(grep -E '^(E|W):' "$E2E_ART/lintian.txt")"
+e2e_check "lintian ran on the package" test "$lintian_status" -lt 2
+e2e_equal "the autostart entry is a conffile" "/etc/xdg/autostart/vimo-pinlet.desktop" \
+  "$(dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles 2>/dev/null)"
+
 # ---- unpacked into an empty root
 root=$E2E_TMP/root
 dpkg -x "$deb" "$root" || e2e_abort "dpkg -x failed"
 e2e_check "the installed menu entry passes desktop-file-validate" \
   desktop-file-validate "$root/usr/share/applications/vimo-pinlet.desktop"
+e2e_check "the installed autostart entry passes desktop-file-validate" \
+  desktop-file-validate "$root/etc/xdg/autostart/vimo-pinlet.desktop"
+e2e_equal "the autostart entry starts the installed program" "vimo-pinlet" \
+  "$(sed -n 's/^Exec=//p' "$root/etc/xdg/autostart/vimo-pinlet.desktop")"
+e2e_check "the autostart entry is not hidden from the desktop's settings" \
+  bash -c "! grep -q -E '^(Hidden|NoDisplay)=true' '$root/etc/xdg/autostart/vimo-pinlet.desktop'"
+metainfo=$root/usr/share/metainfo/invalid.vimo.pinlet.metainfo.xml
+appstreamcli validate --no-net --pedantic "$metainfo" >"$E2E_ART/appstream.txt" 2>&1
+e2e_check "appstreamcli validate accepts the metainfo" test $? = 0
+e2e_equal "the metainfo launches the menu entry" "vimo-pinlet.desktop" \
+  "$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")"
+e2e_equal "the metainfo gives this version" "$VIMO_VERSION" "$(sed -n 's:.*<release version="\([^"]*\)".*:\1:p' "$metainfo")"
+e2e_equal "the changelog gives this version" "$VIMO_VERSION" \
+  "$(dpkg-parsechangelog -l "$root/usr/share/doc/vimo-pinlet/changelog.gz" -S Version 2>/dev/null)"
+e2e_check "the copyright file names its licence" \
+  grep -q -x 'License: Expat' "$root/usr/share/doc/vimo-pinlet/copyright"
+MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/vimo-pinlet.1.gz" >"$E2E_ART/man.txt" 2>"$E2E_ART/man-warnings.txt"
+e2e_equal "the manual page renders without a warning" "" "$(cat "$E2E_ART/man-warnings.txt")"
+for word in --help --version --new vimo.ini XDG_CONFIG_HOME SIGTERM SIGHUP SIGINT "Vimo Pinlet $VIMO_VERSION"; do
+  e2e_check "the manual page tells of $word" grep -q -F -- "$word" "$E2E_ART/man.txt"
+done
+e2e_check "the installed program has PIE, stack protector, fortify, relro and bindnow" \
+  hardened "$root/usr/bin/vimo-pinlet"
 exec_name=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/vimo-pinlet.desktop")
 icon_name=$(sed -n 's/^Icon=//p' "$root/usr/share/applications/vimo-pinlet.desktop")
 e2e_check "the entry's Exec names the installed program" test -x "$root/usr/bin/$exec_name"
