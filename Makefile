@@ -1,10 +1,13 @@
-# The two commands of the README: `make run` and `make test`.
-# Both install missing Debian packages first, then build out of tree with CMake.
+# The README's two commands are `bash scripts/run` and `bash scripts/test`: they
+# install what a bare Debian lacks (make among it) and then call `make run` and
+# `make test`. These targets install missing Debian packages too, then build out
+# of tree with CMake. The test targets turn warnings into errors (VIMO_WERROR).
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 BUILD := build/release
 ASAN := build/asan
 CMAKE_FLAGS ?=
+RUN_ARGS ?=
 
 .PHONY: run test test-unit test-fuzz test-win32 build build-asan deps deps-test clean
 
@@ -28,15 +31,19 @@ build-asan: $(ASAN)/CMakeCache.txt
 
 run: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target vimo-pinlet
-	@scripts/run.sh $(BUILD)/src/app/vimo-pinlet
+	@scripts/run.sh $(RUN_ARGS) $(BUILD)/src/app/vimo-pinlet
 
 # Quick loop while developing: the suites that need no desktop.
-test-unit: deps-test
+# Where the project checks itself, a warning in its own code is an error.
+test-unit: deps-test $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD) -DVIMO_WERROR=ON >/dev/null
 	@$(MAKE) --no-print-directory build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L 'unit|integration'
 
 # Everything: the normal build, the sanitizer build, the fuzzers and the Windows pass.
-test: deps-test
+test: deps-test $(BUILD)/CMakeCache.txt $(ASAN)/CMakeCache.txt
+	cmake -S . -B $(BUILD) -DVIMO_WERROR=ON >/dev/null
+	cmake -S . -B $(ASAN) -DVIMO_WERROR=ON >/dev/null
 	@$(MAKE) --no-print-directory build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -LE 'e2e|bench'
@@ -44,7 +51,7 @@ test: deps-test
 
 FUZZ := build/fuzz
 $(FUZZ)/CMakeCache.txt:
-	cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVIMO_FUZZ=ON -DVIMO_BENCH=OFF -DVIMO_E2E=OFF $(CMAKE_FLAGS)
+	cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVIMO_FUZZ=ON -DVIMO_BENCH=OFF -DVIMO_E2E=OFF -DVIMO_WERROR=ON $(CMAKE_FLAGS)
 
 # Bounded fuzz runs of the store's reader and of the whole load.
 test-fuzz: $(FUZZ)/CMakeCache.txt

@@ -12,6 +12,9 @@ GROUP[fuzz]="clang libclang-rt-dev"
 GROUP[win32]="cmake ninja-build g++-mingw-w64-i686 googletest wine wine32:i386 fonts-wine xvfb trayer xdotool x11-utils"
 # The package's checks: lintian, appstreamcli, hardening-check (devscripts), man.
 GROUP[test]+=" lintian appstream devscripts man-db"
+# ps, for the desktop harness: a minimal Debian lacks it.
+GROUP[run]+=" procps"
+GROUP[test]+=" procps"
 
 groups=("$@")
 [ ${#groups[@]} -gt 0 ] || groups=(build)
@@ -30,22 +33,47 @@ for p in $(printf '%s\n' "${wanted[@]}" | sort -u); do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+say() { echo "install-deps: $*" >&2; }
+foreign=()
+for p in "${missing[@]}"; do
+  case "$p" in *:i386) foreign=(i386) ;; esac
+done
+if [ ${#foreign[@]} -gt 0 ] && dpkg --print-foreign-architectures | grep -qx i386; then foreign=(); fi
+
+# As root apt-get runs as it is; a user goes through sudo when it is there and
+# can ask for a password (or needs none); otherwise the exact steps are shown.
+as_root=()
 if [ "$(id -u)" -ne 0 ]; then
-  echo "install-deps: these Debian packages are missing: ${missing[*]}" >&2
-  echo "install-deps: install them with: sudo apt-get install ${missing[*]}" >&2
-  exit 1
+  if command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || [ -t 0 ]; }; then
+    as_root=(sudo)
+    say "installing Debian packages needs root: using sudo (it may ask for your password)"
+  else
+    steps="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+    [ ${#foreign[@]} -gt 0 ] && steps="dpkg --add-architecture i386 && $steps"
+    say "these Debian packages are missing: ${missing[*]}"
+    say "installing them needs root, and sudo is not available here. As root, run:"
+    say "    su -c '$steps'"
+    say "then run this command again."
+    exit 1
+  fi
 fi
 
-export DEBIAN_FRONTEND=noninteractive
-apt() { apt-get -o DPkg::Lock::Timeout=600 "$@"; }
-for p in "${missing[@]}"; do
-  case "$p" in
-    *:i386)
-      if ! dpkg --print-foreign-architectures | grep -qx i386; then
-        dpkg --add-architecture i386
-      fi ;;
-  esac
-done
-echo "install-deps: installing ${missing[*]}"
-apt update -q >/dev/null
-apt install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+apt() { "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@"; }
+if [ ${#foreign[@]} -gt 0 ]; then
+  say "adding the i386 architecture (for the 32-bit Windows program under Wine)"
+  "${as_root[@]}" dpkg --add-architecture i386
+fi
+say "installing ${#missing[@]} missing packages and what they need: ${missing[*]}"
+say "step 1 of 2: reading the package lists (apt-get update)"
+apt update
+# What apt will fetch, to say how long it may take: about a minute per 150 MB
+# on a common link plus a second per package to unpack and set up.
+sizes=$(apt-get install -qq --print-uris --no-install-recommends "${missing[@]}" 2>/dev/null |
+        awk '{n++; bytes += $3} END {printf "%d %d\n", n, bytes / 1048576}')
+read -r count megabytes <<<"${sizes:-0 0}"
+minutes=$(( (megabytes / 150) + (count / 60) + 1 ))
+say "step 2 of 2: $count packages, $megabytes MB to download; this may take about $minutes to $((minutes * 3)) minutes"
+progress=()
+[ -t 1 ] && progress=(-o Dpkg::Progress-Fancy=1)
+apt install -y --no-install-recommends "${progress[@]}" "${missing[@]}"
+say "done: ${missing[*]}"

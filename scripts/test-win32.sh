@@ -14,7 +14,7 @@ scripts/install-deps.sh win32
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DVIMO_TOOLKIT=win32 \
-  -DVIMO_BENCH=OFF -DVIMO_FUZZ=OFF -DVIMO_SANITIZE=OFF >/dev/null
+  -DVIMO_BENCH=OFF -DVIMO_FUZZ=OFF -DVIMO_SANITIZE=OFF -DVIMO_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/vimo-win32.XXXXXX")
