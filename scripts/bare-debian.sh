@@ -116,8 +116,11 @@ say "clean clone of $(git -C "$here" rev-parse --short HEAD) in $home/vimo-pinle
 run_log=$dir.run.log
 say "command 1 as $who: cd ~/vimo-pinlet && bash scripts/run"
 t0=$SECONDS
+# As a job of its own: a plain background job would ignore SIGINT.
+set -m
 "${run_as[@]}" /bin/bash -c "cd ~/vimo-pinlet && exec bash scripts/run" </dev/null >"$run_log" 2>&1 &
 run_pid=$!
+set +m
 tail -n +1 -f "$run_log" --pid=$run_pid &
 tail_pid=$!
 run_status=
