@@ -66,13 +66,16 @@ fi
 say "installing ${#missing[@]} missing packages and what they need: ${missing[*]}"
 say "step 1 of 2: reading the package lists (apt-get update)"
 apt update
-# What apt will fetch, to say how long it may take: about a minute per 150 MB
-# on a common link plus a second per package to unpack and set up.
+# What apt will fetch, to say how long it may take: the download at 20 MB/s
+# (a fast link) or 2 MB/s (a slow one), and about 0.2 s per package to unpack
+# and set up.
 sizes=$(apt-get install -qq --print-uris --no-install-recommends "${missing[@]}" 2>/dev/null |
         awk '{n++; bytes += $3} END {printf "%d %d\n", n, bytes / 1048576}')
 read -r count megabytes <<<"${sizes:-0 0}"
-minutes=$(( (megabytes / 150) + (count / 60) + 1 ))
-say "step 2 of 2: $count packages, $megabytes MB to download; this may take about $minutes to $((minutes * 3)) minutes"
+fast=$(( (megabytes / 20 + count / 5) / 60 + 1 ))
+slow=$(( (megabytes / 2 + count / 5) / 60 + 1 ))
+say "step 2 of 2: $count packages, $megabytes MB to download and set up;" \
+    "this takes about $fast minutes on a fast link, up to $slow on a slow one"
 progress=()
 [ -t 1 ] && progress=(-o Dpkg::Progress-Fancy=1)
 apt install -y --no-install-recommends "${progress[@]}" "${missing[@]}"
