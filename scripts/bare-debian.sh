@@ -112,7 +112,7 @@ say "clean clone of $(git -C "$here" rev-parse --short HEAD) in $home/vimo-pinle
 [ "$who" = root ] || chroot "$dir" chown -R pinlet:pinlet "$home/vimo-pinlet"
 
 # The README's first command. It runs the program until asked to stop: once it
-# says where the program shows, a screenshot is asked for, then Ctrl+C (SIGINT).
+# says where the program shows, a screenshot is asked for, then Ctrl+C.
 run_log=$dir.run.log
 say "command 1 as $who: cd ~/vimo-pinlet && bash scripts/run"
 t0=$SECONDS
@@ -132,7 +132,10 @@ for _ in $(seq $((45 * 60))); do
     runner=$(sed -n 's/.*screenshot: *kill -USR1 \([0-9]*\).*/\1/p' "$run_log" | head -n 1)
     # The runner's pid is the chroot's own; the same pid out here.
     [ -n "$runner" ] && kill -USR1 "$runner" 2>/dev/null && sleep 3
-    [ -n "$runner" ] && kill -INT "$runner" 2>/dev/null
+    # Ctrl+C; SIGTERM where this script was started with SIGINT ignored.
+    stop=INT
+    (( 0x$(awk '/^SigIgn:/ {print $2}' /proc/$$/status) & 2 )) && stop=TERM
+    [ -n "$runner" ] && kill -"$stop" "$runner" 2>/dev/null
     break
   fi
   sleep 1

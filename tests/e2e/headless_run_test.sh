@@ -53,8 +53,12 @@ start_run() {  # start_run LOG [--vnc]
   # The script's message comes as the program starts; give it time to dock.
   sleep 2
 }
+# Ctrl+C is SIGINT; where this test was started with SIGINT ignored (a
+# background job, nohup), its children cannot trap it, so SIGTERM stands in.
+stop_signal=INT
+(( 0x$(awk '/^SigIgn:/ {print $2}' /proc/$$/status) & 2 )) && stop_signal=TERM
 end_run() {  # end_run WHAT: Ctrl+C, then the script's status
-  kill -INT "$run_pid"
+  kill -"$stop_signal" "$run_pid"
   local status=0
   wait "$run_pid" || status=$?
   run_pid=
