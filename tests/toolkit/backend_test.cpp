@@ -12,8 +12,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/BackendMain.h"
 #include "support/FakePointer.h"
@@ -23,6 +28,7 @@
 #include "toolkit/Forms.h"
 #include "toolkit/Menus.h"
 #include "toolkit/Platform.h"
+#include "toolkit/Timer.h"
 #include "toolkit/qt/QtImpl.h"
 #include "toolkit/qt/QtInput.h"
 
@@ -117,13 +123,64 @@ TEST(BackendTest, MessageBoxHasTheCaptionTheTextAndOneOkButton) {
 TEST(BackendTest, TerminationSignalsRunTheHandlerFromTheLoop) {
   int ends = 0;
   tk::WatchTermination([&] { ++ends; });
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPWR, SIGXCPU, SIGVTALRM}) {
     SCOPED_TRACE(sig);
     const int before = ends;
     ASSERT_EQ(kill(getpid(), sig), 0);
     EXPECT_EQ(ends, before);  // not from the signal itself
     ASSERT_TRUE(probe::ProcessUntil([&] { return ends == before + 1; }, 2000));
   }
+}
+
+TEST(BackendTest, ACheckTakesAWaitingSignalAtOnceAndNothingElse) {
+  int ends = 0;
+  tk::WatchTermination([&] { ++ends; });
+  tk::CheckTermination();
+  EXPECT_EQ(ends, 0);
+  ASSERT_EQ(kill(getpid(), SIGUSR1), 0);
+  tk::CheckTermination();  // no turn of the loop in between
+  EXPECT_EQ(ends, 1);
+  probe::ProcessEvents(20);
+  EXPECT_EQ(ends, 1) << "taken twice";
+}
+
+TEST(BackendTest, AnEndWhileTheWindowsShownByAHandlerAreMappedLeavesTheRestUnmapped) {
+  if (tk::Application->Terminated()) GTEST_SKIP() << "the loop already ended in this process; run one test per process (ctest does)";
+  constexpr int kForms = 400;
+  std::vector<std::unique_ptr<tk::TForm>> forms;
+  for (int i = 0; i < kForms; ++i) forms.push_back(std::make_unique<tk::TForm>(nullptr));
+  auto mapped = [&] {
+    int count = 0;
+    for (const auto& form : forms) count += form->Impl().widget->isVisible() ? 1 : 0;
+    return count;
+  };
+  int mappedAtEnd = -1;
+  tk::WatchTermination([&] {
+    if (mappedAtEnd < 0) mappedAtEnd = mapped();
+    tk::Application->Terminate();
+  });
+  // From outside the loop, as soon as the first window is on the screen.
+  std::atomic<bool> shown{false};
+  std::thread sender([&] {
+    while (!shown) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    while (!forms.front()->Impl().widget->isVisible()) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    kill(getpid(), SIGTERM);
+  });
+  tk::TTimer showAll(nullptr);
+  showAll.SetInterval(10);
+  showAll.OnTimer = [&](tk::TObject*) {
+    showAll.SetEnabled(false);
+    for (const auto& form : forms) form->Show();  // mapped once this handler is done
+    shown = true;
+  };
+  tk::TTimer watchdog(nullptr);
+  watchdog.SetInterval(10000);
+  watchdog.OnTimer = [&](tk::TObject*) { tk::Application->Terminate(); };
+  tk::Application->Run();
+  sender.join();
+  ASSERT_GE(mappedAtEnd, 1) << "the end came before any window was mapped";
+  EXPECT_LT(mappedAtEnd, kForms) << "the end waited until every window was mapped";
+  EXPECT_LT(mapped(), kForms);
 }
 
 TEST(BackendTest, AChildStartsWithTheSignalsUnblocked) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "toolkit/Backend.h"
 #include "toolkit/Exceptions.h"
 #include "toolkit/FormList.h"
 #include "toolkit/Platform.h"
@@ -94,6 +95,10 @@ void ShowPending() {
     if (!f || !f->showPending) continue;  // destroyed or hidden again meanwhile
     f->showPending = false;
     f->ShowNow();
+    // Mapping a thousand notes takes seconds: an end asked for meanwhile is
+    // taken between two windows, and the rest are never mapped.
+    CheckTermination();
+    if (Application && Application->Terminated()) break;
   }
 }
 
