@@ -11,6 +11,7 @@
 #include "store/StoreSnapshot.h"
 #include "toolkit/Application.h"
 #include "toolkit/Backend.h"
+#include "toolkit/Exceptions.h"
 #include "tray/TrayIcon.h"
 
 #include <cstdio>
@@ -122,12 +123,14 @@ void TPinlet::TrayIcon1Minimize(tk::TObject*) {
 }
 
 void TPinlet::Prova(tk::TObject*) {
+  std::string refused;
   if (!FLoadBegun) {
     FLoadBegun = true;
     FLoading = true;
     store::LoadAll(*this);
     notes::WalkNewestFirst(FHead, [this](notes::PNoteLink link) { Visualizza(link->Note); });
     FLoading = false;
+    refused = store::RefusalText();
     FAutoSave->Start();
   }
   Timer1->SetEnabled(false);
@@ -136,6 +139,9 @@ void TPinlet::Prova(tk::TObject*) {
     delete about::AboutBox;
     about::AboutBox = nullptr;
   }
+  // A store that cannot be read is said once the splash is gone, with where
+  // this session's notes will go instead of over it.
+  if (!refused.empty()) tk::Application->ShowException(tk::EIniFileException(refused));
 }
 
 void TPinlet::Exit1Click(tk::TObject*) { Close(); }
@@ -144,6 +150,10 @@ void TPinlet::FormDestroy(tk::TObject*) {
   // The store first, then the icon: an end that takes the display with it
   // (a logout) must find the notes on disk already.
   SaveBeforeEnd();
+  // A store that could not be used was left alone: the user learns where the
+  // session's notes went instead.
+  const std::string elsewhere = store::SavedElsewhereText();
+  if (!elsewhere.empty()) ShowMessage(elsewhere);
   delete TrayIcon1;
   TrayIcon1 = nullptr;
   FreeNotes();

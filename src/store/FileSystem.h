@@ -13,8 +13,12 @@ enum class ReadResult {
   Failed,   // it exists but cannot be read (not a file, no access, too large)
 };
 
-// The whole file. On anything but Read, `content` is left empty.
-ReadResult ReadWholeFile(const std::string& path, std::string& content);
+// A store this large is no store of ours: it is left alone rather than read.
+inline constexpr unsigned long long kMaxFileBytes = 256ull << 20;
+
+// The whole file. On anything but Read, `content` is left empty; on Failed,
+// `why` (when given) gets the reason in a few words, for the user.
+ReadResult ReadWholeFile(const std::string& path, std::string& content, std::string* why = nullptr);
 
 // Replaces the file's content at one stroke: at every moment the file is the
 // old content or the new, never a mixture, and after a failure it is exactly

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -18,8 +19,6 @@
 namespace store::fs {
 namespace {
 
-// A store this large is no store of ours: it is left alone rather than read.
-constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
 constexpr int kMaxLinkHops = 40;
 constexpr int kMaxNameTries = 16;
 // A temporary file this old is left from a save that was killed: a save
@@ -198,31 +197,40 @@ bool WriteAll(int fd, std::string_view content) {
 
 }  // namespace
 
-ReadResult ReadWholeFile(const std::string& path, std::string& content) {
+ReadResult ReadWholeFile(const std::string& path, std::string& content, std::string* why) {
   content.clear();
+  const auto fail = [why](const std::string& reason) {
+    if (why) *why = reason;
+    return ReadResult::Failed;
+  };
   // Non-blocking, so that a pipe planted under the store's name cannot hang the open.
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.get() < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+  if (fd.get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
+    return fail(std::strerror(errno));
+  }
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return ReadResult::Failed;
-  if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) return ReadResult::Failed;
+  if (::fstat(fd.get(), &st) != 0) return fail(std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return fail("it is not a regular file");
+  const std::string tooLarge = "it is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB, the most the program reads";
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) return fail(tooLarge);
   // Read straight into the text; the file may grow or shrink meanwhile.
   std::string data(static_cast<std::size_t>(st.st_size) + 1, '\0');
   std::size_t size = 0;
   for (;;) {
     if (size == data.size()) {
-      if (data.size() > kMaxFileBytes) return ReadResult::Failed;
+      if (data.size() > kMaxFileBytes) return fail(tooLarge);
       data.resize(data.size() * 2);
     }
     ssize_t n = ::read(fd.get(), data.data() + size, data.size() - size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return ReadResult::Failed;
+      return fail(std::strerror(errno));
     }
     if (n == 0) break;
     size += static_cast<std::size_t>(n);
   }
-  if (size > kMaxFileBytes) return ReadResult::Failed;
+  if (size > kMaxFileBytes) return fail(tooLarge);
   data.resize(size);
   content = std::move(data);
   return ReadResult::Read;

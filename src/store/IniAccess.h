@@ -10,7 +10,9 @@
 
 namespace store {
 
-// Longer values come back cut to this many characters.
+// Longer values come back cut to this many characters of the program's text:
+// bytes of the ANSI code page on Windows, UTF-8 characters elsewhere. A cut
+// never splits a character.
 inline constexpr std::size_t kMaxValueLength = 1023;
 
 struct TKeyValue {
@@ -35,7 +37,7 @@ class IIniAccess {
   virtual void WriteStrings(std::string_view section, const std::vector<TKeyValue>& pairs);
 
   // The text read and converted as the store reads numbers ("0x" and "$" hex,
-  // sign, leading blanks); the default when it does not convert.
+  // sign, blanks around it); the default when it does not convert.
   int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
   // The decimal text, written as WriteString does.
   void WriteInteger(std::string_view section, std::string_view key, long long value);

@@ -5,6 +5,9 @@
 #include <initializer_list>
 #include <stdexcept>
 
+#include "store/StoredText.h"
+#include "store/Utf8.h"
+
 namespace store {
 namespace {
 
@@ -49,19 +52,14 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// Takes the next line off `rest`: up to a '\n', without it and without one
-// '\r' before it. `ended` tells whether it ended in "\r\n", as written.
+// Takes the next line off `rest`: up to a "\r\n", a '\n' or a lone '\r',
+// without it. `ended` tells whether it ended in "\r\n", as written.
 std::string_view NextLine(std::string_view& rest, bool& ended) {
-  const std::size_t end = rest.find('\n');
-  std::string_view line = rest.substr(0, end);
-  if (end == std::string_view::npos) {
-    rest = {};
-    ended = false;
-    return line;
-  }
-  rest.remove_prefix(end + 1);
-  ended = !line.empty() && line.back() == '\r';
-  if (ended) line.remove_suffix(1);
+  std::size_t end = 0;
+  while (end < rest.size() && rest[end] != '\n' && rest[end] != '\r') ++end;
+  const std::string_view line = rest.substr(0, end);
+  ended = end + 1 < rest.size() && rest[end] == '\r' && rest[end + 1] == '\n';
+  rest.remove_prefix(end == rest.size() ? end : end + (ended ? 2 : 1));
   return line;
 }
 
@@ -212,6 +210,8 @@ struct Section {
 }  // namespace
 
 struct TIniDocument::Impl {
+  TFileForm form = TFileForm::EightBit;
+  std::string problem;
   std::string source;
   std::size_t lineCount = 0;  // of the file, and of the lines added
   Arena arena;
@@ -327,7 +327,17 @@ struct TIniDocument::Impl {
     return found;
   }
 
+  // Sets a key line's value to the program's text, leaving the line as it is
+  // when it already reads as that text.
   void SetValue(std::uint32_t line, std::string_view value);
+  // The program's text as this file stores it, on one line.
+  std::string StoredValue(std::string_view value) const;
+  // A name of the program as it stands in this file; `buffer` holds it when it differs.
+  std::string_view Name(std::string_view name, std::string& buffer) const {
+    if (!text::HasHighBytes(name)) return name;
+    buffer = ProgramToStored(name, form);
+    return buffer;
+  }
 
   std::uint32_t NewLine(std::string_view text, std::uint32_t equals) {
     if (lines.size() >= kNone - 1) throw std::length_error("INI text too large");
@@ -397,8 +407,11 @@ struct TIniDocument::Impl {
   }
 };
 
-TIniDocument::TIniDocument(std::string text) : impl_(std::make_unique<Impl>()) {
-  impl_->source = std::move(text);
+TIniDocument::TIniDocument(std::string bytes) : impl_(std::make_unique<Impl>()) {
+  TDecodedFile file = DecodeFile(std::move(bytes));
+  impl_->form = file.form;
+  impl_->problem = std::move(file.problem);
+  impl_->source = std::move(file.text);
   impl_->Parse();
 }
 
@@ -406,33 +419,43 @@ TIniDocument::~TIniDocument() = default;
 
 std::string TIniDocument::ReadString(std::string_view section, std::string_view key,
                                      std::string_view defaultValue) const {
-  std::string_view value = defaultValue;
-  const std::uint32_t s = impl_->FindSection(section);
+  std::string stored, storedKey;
+  const std::uint32_t s = impl_->FindSection(impl_->Name(section, stored));
   if (s != kNone) {
-    const std::uint32_t line = impl_->FindKey(s, key, NameHash(key));
-    if (line != kNone) value = impl_->lines[line].Value();
+    const std::string_view name = impl_->Name(key, storedKey);
+    const std::uint32_t line = impl_->FindKey(s, name, NameHash(name));
+    if (line != kNone) {
+      const std::string value = StoredToProgram(impl_->lines[line].Value());
+      return std::string(FirstCharacters(value, kMaxValueLength));
+    }
   }
-  return std::string(value.substr(0, kMaxValueLength));
+  return std::string(FirstCharacters(defaultValue, kMaxValueLength));
 }
 
 namespace {
 
 // A value is one line of the file: a line break in it would end the key
 // early and could open a section of its own.
+// A lone '\r' is a line end as much as a '\n' is: each becomes a blank.
 std::string_view OneLine(std::string_view value, std::string& flat) {
-  if (value.find('\n') == std::string_view::npos) return value;
+  if (value.find_first_of("\r\n") == std::string_view::npos) return value;
   flat.assign(value);
   for (char& c : flat)
-    if (c == '\n') c = ' ';
+    if (c == '\n' || c == '\r') c = ' ';
   return flat;
 }
 
 }  // namespace
 
+std::string TIniDocument::Impl::StoredValue(std::string_view value) const {
+  std::string flat;
+  return ProgramToStored(OneLine(value, flat), form);
+}
+
 void TIniDocument::Impl::SetValue(std::uint32_t line, std::string_view value) {
   Line& l = lines[line];
-  if (l.Value() == value) return;
-  const std::string_view changed = arena.Join({l.Text().substr(0, l.Equals() + 1), value});
+  if (StoredReadsAs(l.Value(), value)) return;
+  const std::string_view changed = arena.Join({l.Text().substr(0, l.Equals() + 1), StoredValue(value)});
   l.data = changed.data();
   l.size = static_cast<std::uint32_t>(changed.size());
 }
@@ -440,6 +463,14 @@ void TIniDocument::Impl::SetValue(std::uint32_t line, std::string_view value) {
 void TIniDocument::WriteStrings(std::string_view section, const std::vector<TKeyValue>& pairs) {
   Impl& d = *impl_;
   std::size_t done = 0;
+  for (const TKeyValue& pair : pairs) {
+    // Names that the file may spell otherwise go the long way.
+    if (text::HasHighBytes(pair.key)) done = pairs.size();
+  }
+  if (done != 0 || text::HasHighBytes(section)) {
+    for (const TKeyValue& pair : pairs) WriteString(section, pair.key, pair.value);
+    return;
+  }
   const std::uint32_t s = d.FindSection(section);
   if (s != kNone && d.sections[s].block != kNone) {
     // The same walk through the untouched block: when every key is there in
@@ -451,7 +482,8 @@ void TIniDocument::WriteStrings(std::string_view section, const std::vector<TKey
       const std::string_view line = NextLine(rest, ended);
       const std::size_t equals = line.find('=');
       if (equals == std::string_view::npos) continue;
-      if (!SameName(Trim(line.substr(0, equals)), pairs[same].key) || line.substr(equals + 1) != pairs[same].value)
+      if (!SameName(Trim(line.substr(0, equals)), pairs[same].key) ||
+          !StoredReadsAs(line.substr(equals + 1), pairs[same].value))
         break;
       ++same;
     }
@@ -462,12 +494,10 @@ void TIniDocument::WriteStrings(std::string_view section, const std::vector<TKey
     // While the section's keys come in the order given, each is the first of
     // its name: the keys before it carry the other names given before it.
     std::uint32_t i = d.lines[d.sections[s].header].next;
-    std::string flat;
     for (; done < pairs.size(); ++done) {
       while (i != kNone && d.lines[i].equals == kNotKey) i = d.lines[i].next;
       if (i == kNone || d.lines[i].equals == kHeader || !SameName(d.lines[i].KeyName(), pairs[done].key)) break;
-      // A value already stored holds no line break; mostly it is unchanged.
-      if (d.lines[i].Value() != pairs[done].value) d.SetValue(i, OneLine(pairs[done].value, flat));
+      d.SetValue(i, pairs[done].value);  // mostly it is unchanged
       i = d.lines[i].next;
     }
   }
@@ -475,9 +505,10 @@ void TIniDocument::WriteStrings(std::string_view section, const std::vector<TKey
 }
 
 void TIniDocument::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  std::string flat;
-  value = OneLine(value, flat);
   Impl& d = *impl_;
+  std::string sectionBuffer, keyBuffer;
+  section = d.Name(section, sectionBuffer);
+  key = d.Name(key, keyBuffer);
   std::uint32_t s = d.FindSection(section);
   if (s == kNone) {
     std::string_view header = d.arena.Join({"[", section, "]"});
@@ -494,7 +525,8 @@ void TIniDocument::WriteString(std::string_view section, std::string_view key, s
   }
   // A key new to its section follows its last key, before any blank lines or
   // comments that close the section.
-  const std::uint32_t line = d.NewLine(d.arena.Join({key, "=", value}), static_cast<std::uint32_t>(key.size()));
+  const std::uint32_t line =
+      d.NewLine(d.arena.Join({key, "=", d.StoredValue(value)}), static_cast<std::uint32_t>(key.size()));
   ++d.lineCount;
   d.lines[line].hash = hash;
   Section& target = d.sections[s];
@@ -509,15 +541,23 @@ void TIniDocument::WriteString(std::string_view section, std::string_view key, s
 
 bool TIniDocument::WriteText(const std::function<bool(std::string_view)>& write) const {
   constexpr std::size_t kChunk = 64 * 1024;
+  const TFileForm form = impl_->form;
+  // Every piece is made of whole characters, so each one is encoded alone.
+  std::string encoded;
+  auto out = [&](std::string_view piece) {
+    if (form != TFileForm::Utf16LeMarked && form != TFileForm::Utf16BeMarked) return write(piece);
+    return EncodePiece(form, piece, encoded) && write(encoded);
+  };
+  if (!FileStart(form).empty() && !write(FileStart(form))) return false;
   std::string chunk;
   chunk.reserve(kChunk);
   // Appends one piece; a long one goes out as it is, after what came before.
   auto put = [&](std::string_view text) {
     if (!chunk.empty() && chunk.size() + text.size() > kChunk) {
-      if (!write(chunk)) return false;
+      if (!out(chunk)) return false;
       chunk.clear();
     }
-    if (text.size() >= kChunk) return write(text);
+    if (text.size() >= kChunk) return out(text);
     chunk.append(text);
     return true;
   };
@@ -534,7 +574,7 @@ bool TIniDocument::WriteText(const std::function<bool(std::string_view)>& write)
       return false;
     }
   }
-  return chunk.empty() || write(chunk);
+  return chunk.empty() || out(chunk);
 }
 
 std::string TIniDocument::Text() const {
@@ -550,6 +590,10 @@ std::string TIniDocument::Text() const {
 }
 
 std::size_t TIniDocument::LineCount() const { return impl_->lineCount; }
+
+std::size_t TIniDocument::TextSize() const { return impl_->source.size(); }
+
+const std::string& TIniDocument::Problem() const { return impl_->problem; }
 
 bool TIniDocument::HasSection(std::string_view section) const { return impl_->FindSection(section) != kNone; }
 

@@ -6,8 +6,12 @@
 // '='; the name is what lies between, without blanks at either end. Lines
 // that are neither a section nor a key (blank lines, comments, junk) stay
 // where they are.
-// Reads CRLF or LF line ends; Text() ends every line with CRLF. Reading looks
-// names up through caches kept inside, so one document is for one thread.
+// Reads CRLF, LF or lone CR line ends; Text() ends every line with CRLF. A
+// value never holds a line end: one given to a write becomes a blank.
+// The text is made of the file's bytes and written back in the same form
+// (8-bit, or UTF-8 or UTF-16 behind a byte order mark: StoredText.h); reads
+// give and writes take the program's text. Reading looks names up through
+// caches kept inside, so one document is for one thread.
 #pragma once
 #include <cstddef>
 #include <functional>
@@ -22,7 +26,8 @@ namespace store {
 
 class TIniDocument final : public IIniAccess {
  public:
-  explicit TIniDocument(std::string text = {});
+  // The file's bytes.
+  explicit TIniDocument(std::string bytes = {});
   ~TIniDocument() override;
   TIniDocument(const TIniDocument&) = delete;
   TIniDocument& operator=(const TIniDocument&) = delete;
@@ -39,6 +44,11 @@ class TIniDocument final : public IIniAccess {
   bool WriteText(const std::function<bool(std::string_view)>& write) const;
   // Every line of the file, of whatever kind.
   std::size_t LineCount() const;
+  // The bytes of the file's text, as read (after its byte order mark).
+  std::size_t TextSize() const;
+  // Why the file's bytes are no text this document can hold, or empty. Such
+  // a document reads as empty and must not replace the file.
+  const std::string& Problem() const;
   bool HasSection(std::string_view section) const;
   // The sections that reads can reach, in file order, spelled as in the file.
   std::vector<std::string_view> SectionNames() const;

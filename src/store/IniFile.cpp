@@ -1,6 +1,7 @@
 #include "store/IniFile.h"
 
 #include "store/FileSystem.h"
+#include "store/StoreRefusal.h"
 #include "toolkit/Exceptions.h"
 
 namespace store {
@@ -31,19 +32,26 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
   Save(*document);
 }
 
-std::unique_ptr<TIniDocument> TIniFile::Load() const {
-  std::string content;
-  fs::ReadWholeFile(fileName_, content);  // content stays empty unless it was read
-  return std::make_unique<TIniDocument>(std::move(content));
+std::unique_ptr<TIniDocument> TIniFile::Load(std::string* problem) const {
+  std::string content, why;
+  // The content stays empty unless it was read.
+  const bool failed = fs::ReadWholeFile(fileName_, content, &why) == fs::ReadResult::Failed;
+  auto document = std::make_unique<TIniDocument>(std::move(content));
+  if (problem) *problem = failed ? why : document->Problem();
+  return document;
 }
 
 std::unique_ptr<TIniDocument> TIniFile::LoadForUpdate() const {
-  std::string content;
-  if (fs::ReadWholeFile(fileName_, content) == fs::ReadResult::Failed) FailWrite();
-  return std::make_unique<TIniDocument>(std::move(content));
+  std::string problem;
+  auto document = Load(&problem);
+  if (!problem.empty()) FailWrite();
+  return document;
 }
 
 void TIniFile::Save(const TIniDocument& document) {
+  // Whatever way a save comes, a store the run refused is never written.
+  const TRefusal* refusal = StoreRefusal();
+  if (refusal && fileName_ == refusal->storePath) FailWrite();
   const std::string folder = FolderOf(fileName_);
   if (!folder.empty() && !fs::MakeFolder(folder)) FailWrite();
   if (!fs::ReplaceFile(fileName_, [&](const fs::Sink& write) { return document.WriteText(write); })) FailWrite();

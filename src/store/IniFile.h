@@ -25,9 +25,11 @@ class TIniFile final : public IIniAccess {
   void WriteString(std::string_view section, std::string_view key, std::string_view value) override;
 
   // The file's content now; a file that is missing or cannot be read is empty.
-  std::unique_ptr<TIniDocument> Load() const;
+  // `problem` (when given) gets why a file that exists cannot be read or used
+  // (no access, too large, bytes that are no text of their form), else empty.
+  std::unique_ptr<TIniDocument> Load(std::string* problem = nullptr) const;
   // The content that a write is to change. A file that exists but cannot be
-  // read raises the write error: writing over it would lose what it holds.
+  // read or used raises the write error: writing over it would lose what it holds.
   std::unique_ptr<TIniDocument> LoadForUpdate() const;
   // Writes the document as the whole file in one atomic replacement, making
   // the file's folder when it is missing; raises the write error when it fails.

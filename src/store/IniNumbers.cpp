@@ -13,11 +13,20 @@ int HexDigit(char c) {
   return -1;
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Hand edits leave blanks after a number as often as before it.
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 }  // namespace
 
 bool TryConvertInteger(std::string_view text, int& value) {
+  text = WithoutTrailingBlanks(text);
   std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  while (i < text.size() && IsBlank(text[i])) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
     negative = text[i] == '-';
@@ -44,6 +53,7 @@ bool TryConvertInteger(std::string_view text, int& value) {
 }
 
 int IniTextToInteger(std::string_view text, int defaultValue) {
+  text = WithoutTrailingBlanks(text);
   std::string hex;
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     hex.reserve(text.size() - 1);

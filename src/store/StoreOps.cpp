@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "notes/Tombstone.h"
 #include "store/IniNumbers.h"
 #include "store/StorePath.h"
+#include "store/StoreRefusal.h"
+#include "store/StoredText.h"
 
 namespace store {
 namespace {
@@ -18,6 +21,11 @@ constexpr const char* kBoot = "boot";
 constexpr const char* kCount = "file";
 constexpr const char* kScreen = "Screen";
 constexpr int kDefaultNumber = 100;
+// More notes than anyone keeps, or a screen could show: a count above this is
+// no store the program can use.
+constexpr int kMaxNotes = 10000;
+// What any store may make, however small it is.
+constexpr std::size_t kMinMade = 16 * 1024;
 
 // The count converts without the "0x" step; anything else is no note at all.
 int ReadCount(const IIniAccess& ini) {
@@ -28,19 +36,68 @@ int ReadCount(const IIniAccess& ini) {
 
 bool ReadFlag(const IIniAccess& ini, const char* key) { return ini.ReadInteger(kScreen, key, 1) == 1; }
 
-// The highest plain number among `names` that lies in [low, high], or low - 1.
-long long HighestNumber(const std::vector<std::string_view>& names, long long low, long long high) {
-  long long highest = low - 1;
-  for (std::string_view name : names) {
-    long long value = 0;
-    if (IsPlainNumber(name, value) && value >= low && value <= high) highest = std::max(highest, value);
+// The lines to store for a note: its displayed lines, each one longer than a
+// read gives back cut into pieces that are not, so nothing is lost.
+std::vector<std::string> StoredLines(const notes::INote& note) {
+  const int count = std::max(note.LineCount(), 0);
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    std::string line = note.Line(i);
+    std::string_view rest = line;
+    while (rest.size() > kMaxValueLength) {
+      const std::string_view piece = FirstCharacters(rest, kMaxValueLength);
+      if (piece.size() == rest.size()) break;
+      lines.emplace_back(piece);
+      rest.remove_prefix(piece.size());
+    }
+    if (rest.size() == line.size())
+      lines.push_back(std::move(line));
+    else
+      lines.emplace_back(rest);
   }
-  return highest;
+  return lines;
+}
+
+// The store as it stands, for reading.
+TIniFile TheStore() { return TIniFile(StorePath(), kStoreName); }
+
+// Reads the store; a store that cannot be read or used is refused for the run.
+std::unique_ptr<TIniDocument> LoadStore() {
+  std::string problem;
+  auto document = TheStore().Load(&problem);
+  if (problem.empty()) problem = UnusableBecause(*document);
+  if (!problem.empty()) RefuseStore(StorePath(), problem);
+  return document;
 }
 
 }  // namespace
 
-TIniFile OpenStore() { return TIniFile(StorePath(), kStoreName); }
+TIniFile OpenStore() {
+  if (const TRefusal* refusal = StoreRefusal()) return TIniFile(refusal->newFile);
+  return TheStore();
+}
+
+std::string UnusableBecause(const TIniDocument& ini) {
+  const int count = ReadCount(ini);
+  if (count <= kMaxNotes) return {};
+  return "it claims " + std::to_string(count) + " notes, more than the " + std::to_string(kMaxNotes) +
+         " the program can show";
+}
+
+std::string RefusalText() {
+  const TRefusal* refusal = StoreRefusal();
+  if (!refusal) return {};
+  return std::string(kStoreName) + " cannot be read: " + refusal->reason + ".\n\nIts notes are not shown, and " +
+         kStoreName + " is left as it is. The notes of this session will be saved to " + refusal->newFile;
+}
+
+std::string SavedElsewhereText() {
+  const TRefusal* refusal = StoreRefusal();
+  if (!refusal) return {};
+  return "The notes of this session were saved to " + refusal->newFile + "; " + kStoreName +
+         " was left as it was.";
+}
 
 void ReadOptionsFrom(const IIniAccess& ini, IStoreHost& host) {
   host.SetOnStart(ReadFlag(ini, "OnStart"));
@@ -60,7 +117,8 @@ void SaveNoteTo(IIniAccess& ini, const notes::INote& note) {
   // The count goes up before the note's keys are written.
   const long long number = static_cast<long long>(ReadCount(ini)) + 1;
   ini.WriteInteger(kBoot, kCount, number);
-  const int lines = std::max(note.LineCount(), 0);
+  const std::vector<std::string> stored = StoredLines(note);
+  const int lines = static_cast<int>(stored.size());
   // The line keys' names, "0" to lines - 1, side by side in one text.
   std::string names;
   names.reserve(static_cast<std::size_t>(lines) * 6);
@@ -75,10 +133,11 @@ void SaveNoteTo(IIniAccess& ini, const notes::INote& note) {
   }
   std::vector<TKeyValue> keys;
   keys.reserve(static_cast<std::size_t>(lines) + 5);
-  keys.push_back({"line", IntegerText(note.LineCount())});
+  keys.push_back({"line", IntegerText(lines)});
   for (int i = 0; i < lines; ++i) {
     const std::size_t begin = i == 0 ? 0 : ends[static_cast<std::size_t>(i) - 1];
-    keys.push_back({std::string_view(names).substr(begin, ends[static_cast<std::size_t>(i)] - begin), note.Line(i)});
+    keys.push_back({std::string_view(names).substr(begin, ends[static_cast<std::size_t>(i)] - begin),
+                    stored[static_cast<std::size_t>(i)]});
   }
   keys.push_back({"height", IntegerText(note.Height())});
   keys.push_back({"width", IntegerText(note.Width())});
@@ -95,19 +154,19 @@ void SaveAllTo(IIniAccess& ini, const IStoreHost& host) {
   WriteOptionsTo(ini, host);
 }
 
-// Notes are made for the sections "1" up to the highest one present that the
-// count covers; a missing section between them is a note of defaults, and
-// sections beyond the last present one make no note. In a note, lines are made
-// from "0" up to the highest line key present below "line"; a missing key
-// between them is an empty line. Every note and every line made uses up one
-// line of the file, so that no store can make more of them than it has lines.
+// Notes are made for the sections "1" up to the count, and in a note lines
+// "0" up to its "line"; a missing section is a note of defaults and a missing
+// key an empty line. Every note and every line made uses up one byte of the
+// file's text, as each takes at least that much when stored, so that no
+// store can make more of them than it could hold; a small file, edited by
+// hand, may still claim a few thousand empty lines.
 bool LoadAllFrom(const TIniDocument& ini, IStoreHost& host) {
   const int count = ReadCount(ini);
   if (count <= 0) return true;
-  const long long lastNote = HighestNumber(ini.SectionNames(), 1, count);
-  std::size_t budget = ini.LineCount();
+  if (count > kMaxNotes) return false;
+  std::size_t budget = std::max(ini.TextSize(), kMinMade);
   bool complete = true;
-  for (long long number = 1; number <= lastNote; ++number) {
+  for (int number = 1; number <= count; ++number) {
     if (budget == 0) return false;
     --budget;
     const notes::PNoteLink before = host.Head();
@@ -124,13 +183,13 @@ bool LoadAllFrom(const TIniDocument& ini, IStoreHost& host) {
     const std::string section = IntegerText(number);
     const int lineCount = ini.ReadInteger(section, "line", 0);
     if (lineCount > 0) {
-      long long toMake = HighestNumber(ini.KeyNames(section), 0, lineCount - 1) + 1;
-      if (static_cast<unsigned long long>(toMake) > budget) {
-        toMake = static_cast<long long>(budget);
+      std::size_t toMake = static_cast<std::size_t>(lineCount);
+      if (toMake > budget) {
+        toMake = budget;
         complete = false;
       }
-      budget -= static_cast<std::size_t>(toMake);
-      for (long long i = 0; i < toMake; ++i) note.AddLine(ini.ReadString(section, IntegerText(i), ""));
+      budget -= toMake;
+      for (std::size_t i = 0; i < toMake; ++i) note.AddLine(ini.ReadString(section, std::to_string(i), ""));
     }
     note.SetHeight(ini.ReadInteger(section, "height", kDefaultNumber));
     note.SetWidth(ini.ReadInteger(section, "width", kDefaultNumber));
@@ -141,7 +200,7 @@ bool LoadAllFrom(const TIniDocument& ini, IStoreHost& host) {
   return complete;
 }
 
-void ReadOptions(IStoreHost& host) { ReadOptionsFrom(*OpenStore().Load(), host); }
+void ReadOptions(IStoreHost& host) { ReadOptionsFrom(*LoadStore(), host); }
 
 void WriteOptions(const IStoreHost& host) {
   TIniFile ini = OpenStore();
@@ -150,7 +209,11 @@ void WriteOptions(const IStoreHost& host) {
   ini.Save(*document);
 }
 
-bool LoadAll(IStoreHost& host) { return LoadAllFrom(*OpenStore().Load(), host); }
+bool LoadAll(IStoreHost& host) {
+  const auto document = LoadStore();
+  if (StoreRefusal()) return false;
+  return LoadAllFrom(*document, host);
+}
 
 void SaveNote(const notes::INote& note) {
   if (notes::IsTombstone(note)) return;  // nothing is read or written

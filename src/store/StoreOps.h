@@ -2,6 +2,8 @@
 // the notes loaded half a second later, and the save at shut-down. Each one
 // opens the store by its place (StorePath) and lets go of it when it ends.
 #pragma once
+#include <string>
+
 #include "notes/Note.h"
 #include "store/IniAccess.h"
 #include "store/IniDocument.h"
@@ -10,24 +12,39 @@
 
 namespace store {
 
-// The store, named "vimo.ini" in its messages.
+// The store, named "vimo.ini" in its messages; once the run has found it
+// unreadable or unusable (StoreRefusal.h), the new file beside it that takes
+// the run's saves instead. Every save goes through here.
 TIniFile OpenStore();
+
+// Why a store that was read cannot be used (it claims more notes than the
+// program can show), or empty.
+std::string UnusableBecause(const TIniDocument& ini);
+// For the user, once the store is refused: that it cannot be read and why,
+// and where the session's notes will go; empty while it is usable.
+std::string RefusalText();
+// For the user, after the save at exit of a run that refused the store.
+std::string SavedElsewhereText();
 
 // "OnStart", "OnTop" and "ShowAllWhenAdd": each is on when it reads as the
 // integer 1, with 1 as the default, so a missing or unreadable flag is on.
+// A store that cannot be read or used is refused for the run (StoreRefusal.h).
 void ReadOptions(IStoreHost& host);
 // "Visible", "OnStart", "OnTop", "ShowAllWhenAdd", in one replacement of the file.
 void WriteOptions(const IStoreHost& host);
 // Makes a note for every stored note, oldest first, through host.NewPost(),
 // fills it and applies the display rules. Sections "1" up to the count are
-// read, but none beyond the last one present, and in a note no line beyond
-// its last line key present; missing ones between read as defaults. No store
-// makes more notes and lines together than it has lines.
+// read, and in each the lines "0" up to its "line"; missing ones read as
+// defaults. No store makes more notes and lines together than its text has
+// bytes, or 16384 for a smaller one. A store that cannot be read, or claims more notes than the program
+// can show, makes no note and is refused for the run (StoreRefusal.h).
 // False when not every stored note reached the register: the register gave
 // no new note ("errore in carica" was shown and that section was passed
-// over), or the file ran out of lines for what it claimed.
+// over), the file is too small for what it claimed, or it was refused.
 bool LoadAll(IStoreHost& host);
-// Stores a live note under the next section number, in one replacement of the file.
+// Stores a live note under the next section number, in one replacement of the
+// file. A displayed line longer than a read gives back (kMaxValueLength) is
+// stored as several lines.
 void SaveNote(const notes::INote& note);
 // "boot"/"file" := "0".
 void ResetCount();

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "store/StoreRefusal.h"
+
 namespace fakes {
 
 class TempStore {
@@ -22,8 +24,10 @@ class TempStore {
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     root_ = pattern;
     ::setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+    store::ForgetStoreRefusal();  // a fresh store is a fresh run
   }
   ~TempStore() {
+    store::ForgetStoreRefusal();
     std::error_code ignored;
     // Undo what a test may have done to make the folder unwritable.
     std::filesystem::permissions(Folder(), std::filesystem::perms::owner_all, ignored);

@@ -14,6 +14,7 @@
 #include "store/FakeStoreHost.h"
 #include "store/IniFile.h"
 #include "store/StoreOps.h"
+#include "store/StoreRefusal.h"
 #include "store/StorePath.h"
 #include "store/TempStore.h"
 #include "toolkit/Exceptions.h"
@@ -98,10 +99,12 @@ TEST_F(SaveFailure, AFolderWhereTheStoreShouldBeIsLeftAlone) {
   TempStore::WriteFile(dir_.Path() + "/inside", "keep");
   ExpectFailedSave([] { return true; }, "folder at vimo.ini");
   EXPECT_EQ(TempStore::ReadFile(dir_.Path() + "/inside"), "keep");
-  // Loading it is loading no store at all.
+  // It is a store that cannot be read: no note, and the run's saves go elsewhere.
   FakeStoreHost host;
-  EXPECT_TRUE(store::LoadAll(host));
+  EXPECT_FALSE(store::LoadAll(host));
   EXPECT_EQ(host.Head(), nullptr);
+  ASSERT_NE(store::StoreRefusal(), nullptr);
+  EXPECT_EQ(store::StoreRefusal()->reason, "it is not a regular file");
 }
 
 TEST_F(SaveFailure, AFolderThatCannotBeWrittenLeavesThePreviousStore) {

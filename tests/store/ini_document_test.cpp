@@ -5,10 +5,14 @@
 #include <vector>
 
 #include "store/IniDocument.h"
+#include "store/TextCodec.h"
 
 using store::TIniDocument;
 
 namespace {
+
+// "ä" as the program holds it: UTF-8, or the ANSI code page on Windows.
+const std::string kProgramA = store::text::kProgramTextIsUtf8 ? "\xC3\xA4" : "\xE4";
 
 struct ReadCase {
   const char* what;
@@ -31,9 +35,11 @@ TEST(IniDocument, ReadsValuesAsTheyStandInTheFile) {
       {"first duplicate key", "[a]\nk=first\nk=second\n", "a", "k", "first"},
       {"first duplicate section", "[a]\nk=first\n[b]\n[A]\nk=second\nz=only\n", "a", "k", "first"},
       {"keys of a later duplicate are not read", "[a]\nk=1\n[a]\nz=2\n", "a", "z", "<default>"},
-      {"8-bit bytes", "[a]\nk=\xe4\xf6\xfc\xdf\xff\n", "a", "k", "\xe4\xf6\xfc\xdf\xff"},
+      {"8-bit bytes, as the program's text", "[a]\nk=\xe4\xf6\xfc\xdf\xff\n", "a", "k",
+       store::text::kProgramTextIsUtf8 ? "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\xBF" : "\xe4\xf6\xfc\xdf\xff"},
       {"NUL bytes", std::string("[a]\nk=x\0y\n", 10), "a", "k", std::string("x\0y", 3)},
-      {"lone CR is text", "[a]\nk=x\ry\n", "a", "k", "x\ry"},
+      {"a lone CR ends a line", "[a]\nk=x\ry=z\n", "a", "y", "z"},
+      {"CR-only line ends", "[a]\rk=v\r[b]\rk=w\r", "b", "k", "w"},
       {"key before any section", "k=v\n[a]\n", "a", "k", "<default>"},
       {"no closing bracket", "[a\nk=v\n", "a", "k", "<default>"},
       {"comment line", "[a]\n;k=v\n", "a", "k", "<default>"},
@@ -71,7 +77,8 @@ TEST(IniDocument, WritesChangeOneKeyAndKeepEverythingElse) {
        "; note\nstray=1\n[a]\njunk line\nx=1\n",
        {{"a", "x", "2"}, {"a", "y", "3"}},
        "; note\r\nstray=1\r\n[a]\r\njunk line\r\nx=2\r\ny=3\r\n"},
-      {"value is written unchanged", "", {{"a", "k", " ;=[x] \"q\" \xe4 "}}, "[a]\r\nk= ;=[x] \"q\" \xe4 \r\n"},
+      {"value is written unchanged", "", {{"a", "k", " ;=[x] \"q\" " + kProgramA + " "}},
+       "[a]\r\nk= ;=[x] \"q\" " + kProgramA + " \r\n"},
       {"a line break in a value cannot open a section", "", {{"a", "k", "x\n[boot]"}}, "[a]\r\nk=x [boot]\r\n"},
       {"the same value leaves the line as it was", "[a]\n k = v\n", {{"a", "k", " v"}}, "[a]\r\n k = v\r\n"},
       {"in place keeps blanks before =", "[a]\n k = v\n", {{"a", "k", "w"}}, "[a]\r\n k =w\r\n"},

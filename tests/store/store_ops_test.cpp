@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "store/FakeStoreHost.h"
 #include "store/IniFile.h"
 #include "store/StoreOps.h"
+#include "store/StoreRefusal.h"
 #include "store/TempStore.h"
 
 using fakes::FakeNote;
@@ -17,6 +19,12 @@ using fakes::TempStore;
 namespace {
 
 using Lines = std::vector<std::string>;
+
+std::string Repeat(const std::string& piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
 
 // Loads the store into a fresh host and returns it.
 std::unique_ptr<FakeStoreHost> Load() {
@@ -58,8 +66,9 @@ TEST(StoreRoundTrip, NotesComeBackAsTheyWereSaved) {
       {"blanks at both ends", {"  indented", "trailing  ", " both ", "\ttab\t"}},
       {"INI punctuation", {";not a comment", "=starts with equals", "a=b=c", "[x]", "[boot]", "line=99"}},
       {"quotes", {"\"whole line quoted\"", "'single'", "\"", "say \"hi\""}},
-      {"8-bit bytes", {"\xe4\xf6\xfc \xdf", "\x80\x81\xfe\xff", "caf\xc3\xa9"}},
+      {"non-ASCII text", {"\xc3\xa4\xc3\xb6\xc3\xbc \xc3\x9f", "\xe2\x82\xac\xc2\x81\xc3\xbe\xc3\xbf", "caf\xc3\xa9"}},
       {"a line of 1023 characters", {std::string(1023, 'w')}},
+      {"a line of 1023 Cyrillic characters", {Repeat("\xd0\x96", 1023)}},
   };
   TempStore dir;
   FakeStoreHost saving;
@@ -288,7 +297,7 @@ TEST(StoreLoad, NotesLoadHiddenWhenTheyAreNotToBeShown) {
 }
 
 TEST(StoreLoad, ACountThatIsNoPositiveNumberLoadsNoNote) {
-  const char* counts[] = {nullptr, "", "abc", "-3", "0", "99999999999", "0x2", "2 ", "2x"};
+  const char* counts[] = {nullptr, "", "abc", "-3", "0", "99999999999", "0x2", "2x"};
   for (const char* count : counts) {
     TempStore dir;
     std::string file = count ? std::string("[boot]\nfile=") + count + "\n" : std::string();
@@ -296,7 +305,7 @@ TEST(StoreLoad, ACountThatIsNoPositiveNumberLoadsNoNote) {
     auto loaded = Load();
     EXPECT_TRUE(loaded->OldestFirst().empty()) << (count ? count : "<missing>");
   }
-  for (const char* count : {" 2", "+2", "$2", "002"}) {
+  for (const char* count : {" 2", "+2", "$2", "002", "2 ", " 2\t"}) {
     TempStore dir;
     dir.Write(std::string("[boot]\nfile=") + count + "\n[1]\nline=1\n0=a\n[2]\nline=1\n0=b\n");
     EXPECT_EQ(Load()->OldestFirst().size(), 2u) << count;
@@ -305,43 +314,51 @@ TEST(StoreLoad, ACountThatIsNoPositiveNumberLoadsNoNote) {
   EXPECT_TRUE(Load()->OldestFirst().empty());
 }
 
-TEST(StoreLoad, MissingPartsReadAsDefaultsUpToTheLastOneStored) {
+TEST(StoreLoad, MissingPartsReadAsDefaultsUpToTheCounts) {
   TempStore dir;
   // Section 2 and line 1 are missing between stored ones; the count reaches
-  // past the last section, and "line" past the last line key.
-  dir.Write("[boot]\nfile=9\n[1]\nline=7\n0=a\n2=c\n3=\n[3]\nline=2\n0=x\n");
+  // past the last section, and "line" past the last line key: the counts hold.
+  dir.Write("[boot]\nfile=5\n[1]\nline=7\n0=a\n2=c\n3=\n[3]\nline=2\n0=x\n");
   auto loaded = Load();
   const auto notes = loaded->OldestFirst();
-  ASSERT_EQ(notes.size(), 3u);
-  EXPECT_EQ(notes[0]->lines, (Lines{"a", "", "c", ""}));
+  ASSERT_EQ(notes.size(), 5u);
+  EXPECT_EQ(notes[0]->lines, (Lines{"a", "", "c", "", "", "", ""}));
   EXPECT_TRUE(notes[1]->lines.empty());
   EXPECT_EQ(notes[1]->left, 100);
   EXPECT_EQ(notes[1]->height, 100);
-  EXPECT_EQ(notes[2]->lines, Lines{"x"});
+  EXPECT_EQ(notes[2]->lines, (Lines{"x", ""}));
+  EXPECT_TRUE(notes[4]->lines.empty());
 }
 
-TEST(StoreLoad, HugeCountsMakeNoMoreThanTheFileHolds) {
+TEST(StoreLoad, ALineCountAboveTheLastKeyPresentMakesEveryLine) {
+  TempStore dir;
+  dir.Write("[boot]\nfile=1\n[1]\nline=50\n49=last\n");
+  auto loaded = Load();
+  ASSERT_EQ(loaded->OldestFirst().size(), 1u);
+  const Lines& lines = loaded->OldestFirst()[0]->lines;
+  ASSERT_EQ(lines.size(), 50u);
+  EXPECT_EQ(lines[49], "last");
+  EXPECT_EQ(lines[0], "");
+}
+
+TEST(StoreLoad, HugeCountsMakeNoMoreThanTheFileCouldHold) {
   const auto start = std::chrono::steady_clock::now();
-  {
+  const std::string padding = "[pad]\n" + std::string(100000, ';') + "\n";
+  for (const std::string& file : std::vector<std::string>{
+           "[boot]\nfile=2\n[1]\nline=2000000000\n0=a\n5=f\n[2]\nline=2147483647\n",
+           "[boot]\nfile=10000\n[10000]\nline=2147483647\n2147483646=x\n",
+           "[boot]\nfile=2\n[1]\nline=2000000000\n0=a\n5=f\n" + padding,
+       }) {
+    // Every note and line made uses up a byte of the file, or of the 16384
+    // that any store may make.
     TempStore dir;
-    dir.Write("[boot]\nfile=2000000000\n[1]\nline=2000000000\n0=a\n5=f\n[2]\nline=2147483647\n");
+    dir.Write(file);
     FakeStoreHost host;
-    store::LoadAll(host);
-    const auto notes = host.OldestFirst();
-    ASSERT_EQ(notes.size(), 2u);
-    EXPECT_EQ(notes[0]->lines, (Lines{"a", "", "", "", "", "f"}));
-    EXPECT_TRUE(notes[1]->lines.empty());
-  }
-  {
-    // Far-away numbers with nothing between them: every note and line made
-    // uses up a line of the file.
-    TempStore dir;
-    dir.Write("[boot]\nfile=2147483647\n[2147483647]\nline=2147483647\n2147483646=x\n");
-    FakeStoreHost host;
-    EXPECT_FALSE(store::LoadAll(host));
+    EXPECT_FALSE(store::LoadAll(host)) << file.substr(0, 60);
     std::size_t made = 0;
     for (FakeNote* note : host.OldestFirst()) made += 1 + note->lines.size();
-    EXPECT_LE(made, 5u);
+    EXPECT_EQ(made, std::max<std::size_t>(file.size(), 16384)) << file.substr(0, 60);
+    EXPECT_EQ(store::StoreRefusal(), nullptr) << file.substr(0, 60);
   }
   const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(seconds, 5.0);

@@ -37,7 +37,12 @@ TEST(ValueForms, IntegersReadAsTheStoreReadsThem) {
       {"0x$1", kDefault},
       {"0xg", kDefault},
       {"5x", kDefault},
-      {"5 ", kDefault},     // nothing may follow the digits
+      {"5 ", 5},            // blanks after the number, as hand edits leave
+      {"-40 \t", -40},
+      {" 1 ", 1},
+      {"0x10 ", 16},
+      {"5 x", kDefault},    // nothing else may follow the digits
+      {"5 6", kDefault},
       {"1e3", kDefault},
       {"", kDefault},
       {"   ", kDefault},

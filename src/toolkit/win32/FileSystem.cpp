@@ -14,8 +14,6 @@ extern "C" BOOLEAN NTAPI SystemFunction036(PVOID buffer, ULONG length);
 namespace store::fs {
 namespace {
 
-// A store this large is no store of ours: it is left alone rather than read.
-constexpr std::uint64_t kMaxFileBytes = std::uint64_t{256} << 20;
 constexpr int kMaxNameTries = 16;
 // A temporary file this old is left from a save that was killed: a save
 // keeps its file only for the moment before the replacement.
@@ -117,28 +115,36 @@ bool IsMissing(::DWORD error) {
 
 }  // namespace
 
-ReadResult ReadWholeFile(const std::string& path, std::string& content) {
+ReadResult ReadWholeFile(const std::string& path, std::string& content, std::string* why) {
   content.clear();
+  const auto fail = [why](const std::string& reason) {
+    if (why) *why = reason;
+    return ReadResult::Failed;
+  };
+  const auto failWithError = [&fail](::DWORD error) {
+    return fail(error == ERROR_ACCESS_DENIED ? "access is denied" : "error " + std::to_string(error) + " reading it");
+  };
+  const std::string tooLarge = "it is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB, the most the program reads";
   Handle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) {
-    return IsMissing(GetLastError()) ? ReadResult::Missing : ReadResult::Failed;
+    const ::DWORD error = GetLastError();
+    return IsMissing(error) ? ReadResult::Missing : failWithError(error);
   }
-  if (GetFileType(file.get()) != FILE_TYPE_DISK) return ReadResult::Failed;
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) return fail("it is not a regular file");
   LARGE_INTEGER size;
-  if (!GetFileSizeEx(file.get(), &size) || static_cast<std::uint64_t>(size.QuadPart) > kMaxFileBytes) {
-    return ReadResult::Failed;
-  }
+  if (!GetFileSizeEx(file.get(), &size)) return failWithError(GetLastError());
+  if (static_cast<std::uint64_t>(size.QuadPart) > kMaxFileBytes) return fail(tooLarge);
   std::string data;
   data.reserve(static_cast<std::size_t>(size.QuadPart));
   std::vector<char> chunk(64 * 1024);
   for (;;) {
     ::DWORD got = 0;
     if (!ReadFile(file.get(), chunk.data(), static_cast<::DWORD>(chunk.size()), &got, nullptr)) {
-      return ReadResult::Failed;
+      return failWithError(GetLastError());
     }
     if (got == 0) break;
-    if (data.size() + got > kMaxFileBytes) return ReadResult::Failed;
+    if (data.size() + got > kMaxFileBytes) return fail(tooLarge);
     data.append(chunk.data(), got);
   }
   content = std::move(data);
