@@ -16,6 +16,7 @@
 #include "notes/Note.h"
 #include "notes/NoteLink.h"
 #include "notes/Tombstone.h"
+#include "store/StoreRefusal.h"
 #include "support/FakeKeyboard.h"
 #include "support/FakeMessageBoxes.h"
 #include "support/FakePointer.h"
@@ -38,10 +39,12 @@ class PinletTest : public ::testing::Test {
     tk::SetPointer(&pointer);
     tk::SetKeyboard(&keyboard);
     app::InitApplication(*tk::Application);
+    store::ForgetStoreRefusal();  // each test is a run of its own
   }
 
   void TearDown() override {
     if (pinlet) Exit();
+    store::ForgetStoreRefusal();
     tk::SetShell(prevShell_);
     tk::SetMessageBoxes(prevBoxes_);
     tk::SetPointer(prevPointer_);
