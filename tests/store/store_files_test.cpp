@@ -61,7 +61,9 @@ std::string Dump(const FakeStoreHost& host) {
   for (const FakeNote* note : host.OldestFirst()) {
     out += "note left=" + std::to_string(note->left) + " top=" + std::to_string(note->top) +
            " width=" + std::to_string(note->width) + " height=" + std::to_string(note->height) + "\n";
-    for (const std::string& line : note->lines) out += "  |" + Escaped(store::text::Utf8FromProgram(line)) + "\n";
+    // The program's text is UTF-8 itself but for Windows: what it holds, as it holds it.
+    for (const std::string& line : note->lines)
+      out += "  |" + Escaped(kWin32 ? store::text::Utf8FromProgram(line) : line) + "\n";
   }
   out += "options OnStart=" + std::to_string(host.onStart) + " OnTop=" + std::to_string(host.onTop) +
          " ShowAllWhenAdd=" + std::to_string(host.showAllWhenAdd) + "\n";
