@@ -11,6 +11,7 @@
 #include "store/StoreOps.h"
 #include "store/StoreRefusal.h"
 #include "store/TempStore.h"
+#include "toolkit/Exceptions.h"
 
 using fakes::FakeNote;
 using fakes::FakeStoreHost;
@@ -373,6 +374,40 @@ TEST(StoreLoad, ARegisterThatGivesNoNoteIsReportedAndThatNoteSkipped) {
   EXPECT_EQ(host.messages, (std::vector<std::string>(3, "errore in carica")));
   EXPECT_EQ(host.Head(), nullptr);
   EXPECT_EQ(host.visualized, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StoreRefused, EverySaveOfTheRunGoesBesideAStoreThatCannotBeUsed) {
+  const std::string kinds[] = {
+      "[boot]\r\nfile=10001\r\n[1]\r\nline=1\r\n0=kept\r\n",
+      std::string("\xFF\xFE[\0b", 5),  // marked as UTF-16, and cut in the middle of a character
+  };
+  for (const std::string& stored : kinds) {
+    TempStore dir;
+    dir.Write(stored);
+    FakeStoreHost host;
+    store::ReadOptions(host);
+    EXPECT_FALSE(store::LoadAll(host));
+    EXPECT_EQ(host.Head(), nullptr);
+    const store::TRefusal* refusal = store::StoreRefusal();
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_EQ(refusal->newFile.rfind(dir.Path() + ".new-", 0), 0u) << refusal->newFile;
+    EXPECT_NE(store::RefusalText().find(refusal->newFile), std::string::npos);
+
+    // Whichever save comes, at exit or while running, the store stays as it is.
+    host.Add({"one"});
+    store::SaveNote(*host.Head()->Note);
+    store::WriteOptions(host);
+    store::SaveAll(host);
+    EXPECT_EQ(dir.Read(), stored);
+    EXPECT_THROW(store::TIniFile(dir.Path()).WriteString("boot", "file", "0"), tk::EIniFileException);
+    EXPECT_EQ(dir.Read(), stored);
+    const std::string saved = TempStore::ReadFile(refusal->newFile);
+    EXPECT_EQ(saved.rfind("[boot]\r\nfile=1\r\n[1]\r\nline=1\r\n0=one\r\n", 0), 0u) << saved;
+  }
 }
 
 }  // namespace
