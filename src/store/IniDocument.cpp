@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "store/StoredText.h"
-#include "store/Utf8.h"
 
 namespace store {
 namespace {
@@ -332,12 +331,6 @@ struct TIniDocument::Impl {
   void SetValue(std::uint32_t line, std::string_view value);
   // The program's text as this file stores it, on one line.
   std::string StoredValue(std::string_view value) const;
-  // A name of the program as it stands in this file; `buffer` holds it when it differs.
-  std::string_view Name(std::string_view name, std::string& buffer) const {
-    if (!text::HasHighBytes(name)) return name;
-    buffer = ProgramToStored(name, form);
-    return buffer;
-  }
 
   std::uint32_t NewLine(std::string_view text, std::uint32_t equals) {
     if (lines.size() >= kNone - 1) throw std::length_error("INI text too large");
@@ -419,11 +412,9 @@ TIniDocument::~TIniDocument() = default;
 
 std::string TIniDocument::ReadString(std::string_view section, std::string_view key,
                                      std::string_view defaultValue) const {
-  std::string stored, storedKey;
-  const std::uint32_t s = impl_->FindSection(impl_->Name(section, stored));
+  const std::uint32_t s = impl_->FindSection(section);
   if (s != kNone) {
-    const std::string_view name = impl_->Name(key, storedKey);
-    const std::uint32_t line = impl_->FindKey(s, name, NameHash(name));
+    const std::uint32_t line = impl_->FindKey(s, key, NameHash(key));
     if (line != kNone) {
       const std::string value = StoredToProgram(impl_->lines[line].Value());
       return std::string(FirstCharacters(value, kMaxValueLength));
@@ -463,14 +454,6 @@ void TIniDocument::Impl::SetValue(std::uint32_t line, std::string_view value) {
 void TIniDocument::WriteStrings(std::string_view section, const std::vector<TKeyValue>& pairs) {
   Impl& d = *impl_;
   std::size_t done = 0;
-  for (const TKeyValue& pair : pairs) {
-    // Names that the file may spell otherwise go the long way.
-    if (text::HasHighBytes(pair.key)) done = pairs.size();
-  }
-  if (done != 0 || text::HasHighBytes(section)) {
-    for (const TKeyValue& pair : pairs) WriteString(section, pair.key, pair.value);
-    return;
-  }
   const std::uint32_t s = d.FindSection(section);
   if (s != kNone && d.sections[s].block != kNone) {
     // The same walk through the untouched block: when every key is there in
@@ -506,9 +489,6 @@ void TIniDocument::WriteStrings(std::string_view section, const std::vector<TKey
 
 void TIniDocument::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   Impl& d = *impl_;
-  std::string sectionBuffer, keyBuffer;
-  section = d.Name(section, sectionBuffer);
-  key = d.Name(key, keyBuffer);
   std::uint32_t s = d.FindSection(section);
   if (s == kNone) {
     std::string_view header = d.arena.Join({"[", section, "]"});

@@ -10,7 +10,8 @@
 // value never holds a line end: one given to a write becomes a blank.
 // The text is made of the file's bytes and written back in the same form
 // (8-bit, or UTF-8 or UTF-16 behind a byte order mark: StoredText.h); reads
-// give and writes take the program's text. Reading looks names up through
+// give and writes take the program's text for values, while names are taken
+// as the file spells them (the program's own are ASCII). Reading looks names up through
 // caches kept inside, so one document is for one thread.
 #pragma once
 #include <cstddef>

@@ -8,6 +8,9 @@
 
 #include "store/IniDocument.h"
 #include "store/IniNumbers.h"
+#include "store/StoredText.h"
+#include "store/TextCodec.h"
+#include "store/Utf8.h"
 
 namespace {
 
@@ -15,10 +18,12 @@ void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
+// A value as it reads back once written: line ends as blanks, cut to its
+// first characters.
 std::string Flat(std::string value) {
   for (char& c : value)
-    if (c == '\n') c = ' ';
-  return value.substr(0, store::kMaxValueLength);
+    if (c == '\n' || c == '\r') c = ' ';
+  return std::string(store::FirstCharacters(value, store::kMaxValueLength));
 }
 
 }  // namespace
@@ -38,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(again.KeyNames(section) == keys);
     for (std::string_view key : keys) {
       const std::string value = document.ReadString(section, key, "");
-      Check(value.size() <= store::kMaxValueLength);
+      Check(store::FirstCharacters(value, store::kMaxValueLength).size() == value.size());
       Check(again.ReadString(section, key, "") == value);
       int number = 0;
       store::TryConvertInteger(value, number);
@@ -48,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Writes, to names that are there and to new ones, read back at once and
   // after the text is written and read again.
-  const std::string value = input.substr(input.size() / 2);
+  // The program's text is UTF-8: the input's bytes as such text.
+  const std::string value = store::text::Utf8FromProgram(input.substr(input.size() / 2));
   std::vector<std::pair<std::string, std::string>> written;
   if (!sections.empty()) {
     const std::string section(sections[size % sections.size()]);
@@ -63,6 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   store::TIniDocument rewritten(document.Text());
   for (const auto& [section, key] : written) Check(rewritten.ReadString(section, key, "<default>") == Flat(value));
+  // Every value read is the program's text, whatever bytes the file holds.
+  for (std::string_view section : rewritten.SectionNames())
+    for (std::string_view key : rewritten.KeyNames(section))
+      Check(store::text::IsValidUtf8(rewritten.ReadString(section, key, "")));
 
   // Several keys of a section written at once give the text that writing them
   // one by one gives: the section's own keys in a turned order, and a new one.

@@ -1,18 +1,24 @@
 // Arbitrary bytes as the store: the whole start-up load (options and notes,
 // through the real register) and the shut-down save never crash, stay within
-// what the file holds, and the saved store loads back as the same notes.
+// what the file could hold, hand the notes the program's text, and the saved
+// store loads back as the same notes: every note's characters are kept. A
+// store that cannot be used is left byte for byte as it was.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "store/FakeStoreHost.h"
 #include "store/IniDocument.h"
 #include "store/StoreOps.h"
 #include "store/StorePath.h"
+#include "store/StoreRefusal.h"
+#include "store/Utf8.h"
 
 namespace {
 
@@ -60,20 +66,35 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  store::ForgetStoreRefusal();  // every input is a run of its own
   const std::string path = store::StorePath();
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  const std::size_t fileLines = store::TIniDocument(std::string(reinterpret_cast<const char*>(data), size)).LineCount();
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const std::size_t textSize = store::TIniDocument(bytes).TextSize();
 
   Loaded first;
   std::size_t made = 0;
   for (const fakes::FakeNote* note : first.host.OldestFirst()) made += 1 + note->lines.size();
-  Check(made <= fileLines);  // nothing is made that the file does not hold
+  // Nothing is made that the file could not hold (or any store may make).
+  Check(made <= std::max<std::size_t>(textSize, 16384));
+  for (const fakes::FakeNote* note : first.host.OldestFirst())
+    for (const std::string& line : note->lines) Check(store::text::IsValidUtf8(line));
 
   store::SaveAll(first.host);
+  if (const store::TRefusal* refusal = store::StoreRefusal()) {
+    // A store that cannot be used is never written; the run's notes go beside it.
+    Check(first.host.OldestFirst().empty());
+    std::ifstream in(path, std::ios::binary);
+    Check(std::string(std::istreambuf_iterator<char>(in), {}) == bytes);
+    Check(std::filesystem::exists(refusal->newFile));
+    std::filesystem::remove(refusal->newFile);
+    return 0;
+  }
+  // Loading then saving without changes keeps every note's characters.
   Loaded second;
   Check(second.complete);
   Check(SameNotes(first.host, second.host));
