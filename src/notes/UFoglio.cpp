@@ -1,5 +1,7 @@
 #include "notes/UFoglio.h"
 
+#include <algorithm>
+
 #include "notes/Tombstone.h"
 #include "toolkit/Application.h"
 #include "toolkit/Controls.h"
@@ -88,9 +90,49 @@ tk::TPoint TTFoglio::GivenPlace() const {
 void TTFoglio::PlaceAt(int left, int top, bool onScreen) {
   tk::TPoint at{left, top};
   if (onScreen && tk::HasScreen())
-    at = tk::WithinReach({left, top, left + Width(), top + Height()}, tk::Screen().Displays());
-  if (at.X != TForm::Left() || at.Y != TForm::Top()) TForm::SetBounds(at.X, at.Y, Width(), Height());
+    at = tk::WithinReach({left, top, left + TForm::Width(), top + TForm::Height()}, tk::Screen().Displays());
+  if (at.X != TForm::Left() || at.Y != TForm::Top()) TForm::SetBounds(at.X, at.Y, TForm::Width(), TForm::Height());
   FKeptPlace = {at.X != left || at.Y != top, left, top, TForm::Left(), TForm::Top()};
+}
+
+namespace {
+
+// What the screens can show of a size: at most the virtual desktop (when
+// there is one to ask), so that a corrupt or hand-edited store cannot make a
+// window of gigabytes.
+int Bounded(int value, int desktop) { return desktop > 0 && value > desktop ? desktop : value; }
+
+// The virtual desktop, every display together; empty with no screen.
+tk::TRect Desktop() {
+  tk::TRect all{0, 0, 0, 0};
+  if (!tk::HasScreen()) return all;
+  bool first = true;
+  for (const tk::TRect& d : tk::Screen().Displays()) {
+    if (first) {
+      all = d;
+      first = false;
+      continue;
+    }
+    all = {std::min(all.Left, d.Left), std::min(all.Top, d.Top), std::max(all.Right, d.Right),
+           std::max(all.Bottom, d.Bottom)};
+  }
+  return all;
+}
+
+}  // namespace
+
+void TTFoglio::SetWidth(int value) {
+  const tk::TRect desktop = Desktop();
+  const int shown = Bounded(value, desktop.Right - desktop.Left);
+  TForm::SetWidth(shown);
+  FWidth = {value, shown == value ? -1 : TForm::Width()};
+}
+
+void TTFoglio::SetHeight(int value) {
+  const tk::TRect desktop = Desktop();
+  const int shown = Bounded(value, desktop.Bottom - desktop.Top);
+  TForm::SetHeight(shown);
+  FHeight = {value, shown == value ? -1 : TForm::Height()};
 }
 
 int TTFoglio::LineCount() const { return Memo1->Lines().Count(); }

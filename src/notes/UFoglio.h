@@ -40,12 +40,14 @@ class TTFoglio : public tk::TForm, public INote {
   void SetStayOnTop(bool onTop) override { SetFormStyle(onTop ? tk::fsStayOnTop : tk::fsNormal); }
   int Left() const override { return PlaceKept() ? FKeptPlace.Left : TForm::Left(); }
   int Top() const override { return PlaceKept() ? FKeptPlace.Top : TForm::Top(); }
-  int Width() const override { return TForm::Width(); }
-  int Height() const override { return TForm::Height(); }
+  // A size larger than the virtual desktop is shown at the desktop's size,
+  // but reads as the size given until the window is resized.
+  int Width() const override { return FWidth.Read(TForm::Width()); }
+  int Height() const override { return FHeight.Read(TForm::Height()); }
   void SetLeft(int value) override { PlaceAt(value, GivenPlace().Y, TForm::Visible()); }
   void SetTop(int value) override { PlaceAt(GivenPlace().X, value, TForm::Visible()); }
-  void SetWidth(int value) override { TForm::SetWidth(value); }
-  void SetHeight(int value) override { TForm::SetHeight(value); }
+  void SetWidth(int value) override;
+  void SetHeight(int value) override;
   int LineCount() const override;
   std::string Line(int index) const override;
   void AddLine(const std::string& line) override;
@@ -65,6 +67,14 @@ class TTFoglio : public tk::TForm, public INote {
   tk::TPoint GivenPlace() const;
   // Gives the note that place; one on the screen stands where it can be reached.
   void PlaceAt(int left, int top, bool onScreen);
+
+  // A size given and the smaller one the window was given for it.
+  struct TBoundedSize {
+    int given = 0;
+    int shown = -1;  // -1: the window has the size given
+    int Read(int actual) const { return shown >= 0 && actual == shown ? given : actual; }
+  };
+  TBoundedSize FWidth, FHeight;
 };
 
 }  // namespace notes

@@ -24,7 +24,17 @@ std::vector<std::filesystem::path> Beside(const fakes::TempConfigHome& home) {
   return out;
 }
 
+// A virtual desktop wide enough for a note that shows 1023 characters on a line.
+struct WideDesktop : tk::IScreen {
+  int Width() override { return 1024; }
+  int Height() override { return 768; }
+  std::vector<tk::TRect> Displays() override { return {{0, 0, 1024, 768}, {1024, 0, 20000, 768}}; }
+};
+
 TEST_F(PinletTest, StoresOfOtherEditorsComeBackByteForByteAfterAnExitWithoutChanges) {
+  WideDesktop desktop;
+  tk::IScreen& real = tk::Screen();
+  tk::SetScreen(&desktop);
   // A line of 1023 characters and 1024 bytes, its last character two bytes;
   // the note wide enough to show it on one line.
   const std::string cut = "[boot]\r\nfile=1\r\n[1]\r\nline=1\r\n0=" + std::string(1022, 'a') +
@@ -56,6 +66,7 @@ TEST_F(PinletTest, StoresOfOtherEditorsComeBackByteForByteAfterAnExitWithoutChan
     EXPECT_EQ(home.ReadStore(), kind.bytes);
     store::ForgetStoreRefusal();
   }
+  tk::SetScreen(&real);
 }
 
 TEST_F(PinletTest, AStoreThatCannotBeUsedIsSaidAtStartAndNeverWrittenOver) {

@@ -15,6 +15,7 @@
 #include "support/ToolkitProbe.h"
 #include "toolkit/Application.h"
 #include "toolkit/Exceptions.h"
+#include "toolkit/Platform.h"
 
 using notes::TTFoglio;
 
@@ -105,6 +106,43 @@ TEST_F(NoteWindowTest, EditorKeepsCoveringTheClientAreaAfterEveryResize) {
       ExpectEditorCoversClientArea(*note);
     }
   }
+}
+
+TEST_F(NoteWindowTest, ASizeBeyondTheDesktopIsShownAtTheDesktopsAndKeptUntilTheNoteIsResized) {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  for (const tk::TRect& d : tk::Screen().Displays()) {
+    left = std::min(left, d.Left), top = std::min(top, d.Top);
+    right = std::max(right, d.Right), bottom = std::max(bottom, d.Bottom);
+  }
+  const int desktopWidth = right - left, desktopHeight = bottom - top;
+  ASSERT_GT(desktopWidth, 300);
+  ASSERT_GT(desktopHeight, 200);
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{32767, 32767}, {99999999, 2147483647}}) {
+    TTFoglio* note = Make();
+    note->SetHeight(h);
+    note->SetWidth(w);
+    probe::ProcessEvents();
+    EXPECT_LE(note->tk::TForm::Width(), desktopWidth);
+    EXPECT_LE(note->tk::TForm::Height(), desktopHeight);
+    ExpectEditorCoversClientArea(*note);
+    // What the store writes back is what it read, while nobody resized the note.
+    EXPECT_EQ(note->Width(), w);
+    EXPECT_EQ(note->Height(), h);
+    note->Show();
+    probe::ProcessEvents();
+    EXPECT_EQ(note->Width(), w);
+    // Resized, it has the size it was given.
+    note->tk::TForm::SetWidth(300);
+    note->tk::TForm::SetHeight(200);
+    probe::ProcessEvents();
+    EXPECT_EQ(note->Width(), 300);
+    EXPECT_EQ(note->Height(), 200);
+  }
+  // A size the desktop holds is the window's own.
+  TTFoglio* small = Make();
+  small->SetWidth(desktopWidth);
+  EXPECT_EQ(small->tk::TForm::Width(), desktopWidth);
+  EXPECT_EQ(small->Width(), desktopWidth);
 }
 
 TEST_F(NoteWindowTest, ResizingByTheFrameKeepsTheEditorCovering) {
