@@ -134,6 +134,36 @@ e2e_wait_exit() {
   return 0
 }
 
+# e2e_near "what" EXPECTED ACTUAL [TOLERANCE]: two lists of numbers ("x y w h"),
+# each pair within TOLERANCE (default 2) pixels.
+e2e_near() {
+  if awk -v a="$2" -v b="$3" -v t="${4:-2}" 'BEGIN {
+        n = split(a, x, " "); m = split(b, y, " ")
+        if (n != m || n == 0) exit 1
+        for (i = 1; i <= n; i++) { d = x[i] - y[i]; if (d > t || d < -t) exit 1 }
+      }'; then
+    e2e_log "ok: $1 ($3)"
+  else
+    e2e_fail "$1: expected about '$2' (±${4:-2}), got '$3'"
+  fi
+}
+
+# e2e_drag X Y DX DY: press the left button at X,Y, move by DX,DY in steps, release.
+e2e_drag() {
+  local x=$1 y=$2 dx=$3 dy=$4 i
+  xdotool mousemove --sync "$x" "$y"
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.15
+  for i in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove --sync $((x + dx * i / 10)) $((y + dy * i / 10))
+    sleep 0.03
+  done
+  sleep 0.15
+  xdotool mouseup 1
+  sleep 0.4
+}
+
 # ---- screenshots
 
 # e2e_shot NAME: the whole screen as NN-NAME.png.

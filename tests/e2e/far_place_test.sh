@@ -6,33 +6,6 @@
 . "$(dirname "$0")/e2e-lib.sh"
 e2e_begin
 
-# drag X Y DX DY: press the left button at X,Y, move by DX,DY in steps, release.
-drag() {
-  local x=$1 y=$2 dx=$3 dy=$4 i
-  xdotool mousemove --sync "$x" "$y"
-  sleep 0.1
-  xdotool mousedown 1
-  sleep 0.15
-  for i in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool mousemove --sync $((x + dx * i / 10)) $((y + dy * i / 10))
-    sleep 0.03
-  done
-  sleep 0.15
-  xdotool mouseup 1
-  sleep 0.4
-}
-
-# near "what" "x y w h" "x y w h": every number within 2 pixels.
-near() {
-  local -a a=($2) b=($3)
-  local i d ok=0
-  for i in 0 1 2 3; do
-    d=$((a[i] - b[i]))
-    [ ${d#-} -le 2 ] || ok=1
-  done
-  if [ $ok -eq 0 ]; then e2e_log "ok: $1 ($3)"; else e2e_fail "$1: expected about '$2', got '$3'"; fi
-}
-
 FAR_RIGHT="3000 300 122 92|far right"
 FAR_BELOW="500 2000 122 92|far below"
 AT_HOME="100 100 122 92|at home"
@@ -65,8 +38,8 @@ for w in $(e2e_windows Pinlet); do
   [ "$(e2e_geometry "$w")" = "$((SCREEN_W - 122)) 300 122 92" ] && far=$w
 done
 if [ -n "$far" ]; then
-  drag $((SCREEN_W - 122 + 40)) 308 -300 100
-  near "the dragged note" "$((SCREEN_W - 122 - 300)) 400 122 92" "$(e2e_geometry "$far")"
+  e2e_drag $((SCREEN_W - 122 + 40)) 308 -300 100
+  e2e_near "the dragged note" "$((SCREEN_W - 122 - 300)) 400 122 92" "$(e2e_geometry "$far")"
   e2e_shot dragged
   moved=$(e2e_geometry "$far")
 else

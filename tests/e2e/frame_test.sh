@@ -5,35 +5,6 @@
 . "$(dirname "$0")/e2e-lib.sh"
 e2e_begin
 
-# drag X Y DX DY: press the left button at X,Y, move by DX,DY in steps, release.
-drag() {
-  local x=$1 y=$2 dx=$3 dy=$4 i
-  xdotool mousemove --sync "$x" "$y"
-  sleep 0.1
-  xdotool mousedown 1
-  sleep 0.15
-  for i in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool mousemove --sync $((x + dx * i / 10)) $((y + dy * i / 10))
-    sleep 0.03
-  done
-  sleep 0.15
-  xdotool mouseup 1
-  sleep 0.4
-}
-
-# near "x y w h" "x y w h": every number within 2 pixels.
-near() {
-  local -a a=($1) b=($2)
-  local i d
-  for i in 0 1 2 3; do
-    d=$((a[i] - b[i]))
-    [ ${d#-} -le 2 ] || return 1
-  done
-}
-e2e_near() {
-  if near "$2" "$3"; then e2e_log "ok: $1 ($3)"; else e2e_fail "$1: expected about '$2', got '$3'"; fi
-}
-
 e2e_start_program
 e2e_wait_started
 e2e_click_icon 1
@@ -44,23 +15,23 @@ xdotool type --delay 30 "drag me"
 e2e_shot note
 
 # The title bar is the thin strip at the top, the frame the outer pixels.
-drag 80 37 200 150
+e2e_drag 80 37 200 150
 e2e_near "dragging the title bar moves the note" "231 181 122 92" "$(e2e_geometry "$note")"
 e2e_shot moved
 
 read -r x y w h <<<"$(e2e_geometry "$note")"
-drag $((x + w - 2)) $((y + h - 2)) 80 60
+e2e_drag $((x + w - 2)) $((y + h - 2)) 80 60
 e2e_near "dragging the bottom-right corner resizes it" "$x $y $((w + 80)) $((h + 60))" "$(e2e_geometry "$note")"
 e2e_shot resized
 
 read -r x y w h <<<"$(e2e_geometry "$note")"
-drag $((x + 1)) $((y + h / 2)) -40 0
+e2e_drag $((x + 1)) $((y + h / 2)) -40 0
 e2e_near "dragging the left edge moves that edge only" "$((x - 40)) $y $((w + 40)) $h" "$(e2e_geometry "$note")"
 e2e_shot left-edge
 
 read -r x y w h <<<"$(e2e_geometry "$note")"
 # A drag inside the text selects; it must not move the note.
-drag $((x + 30)) $((y + 40)) 50 20
+e2e_drag $((x + 30)) $((y + 40)) 50 20
 e2e_equal "a drag in the text leaves the note in place" "$x $y $w $h" "$(e2e_geometry "$note")"
 final=$(e2e_geometry "$note")
 e2e_shot final

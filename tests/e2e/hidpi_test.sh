@@ -16,19 +16,9 @@ device_of() {
   }'
 }
 
-# near "what" EXPECTED ACTUAL: equal numbers, each within one pixel (Qt rounds
-# halves of a device pixel its own way).
-near() {
-  if awk -v a="$2" -v b="$3" 'BEGIN {
-        n = split(a, x, " "); m = split(b, y, " ")
-        if (n != m || n == 0) exit 1
-        for (i = 1; i <= n; i++) { d = x[i] - y[i]; if (d > 1 || d < -1) exit 1 }
-      }'; then
-    e2e_log "ok: $1 ($3)"
-  else
-    e2e_fail "$1: expected '$2' (±1), got '$3'"
-  fi
-}
+# near "what" EXPECTED ACTUAL: within one pixel (Qt rounds halves of a device
+# pixel its own way).
+near() { e2e_near "$1" "$2" "$3" 1; }
 
 # centred "what" WINDOW LOGICAL_W LOGICAL_H: the window's middle is the screen's
 # middle and its size is the logical one scaled.
