@@ -9,7 +9,7 @@ e2e_check "no store before the first run" test ! -e "$STORE"
 e2e_start_program
 
 # The splash: watched from the start, as often as the tools allow.
-splash_first= splash_last= splash_geometry= splash_max=0 splash_id=
+splash_first= splash_gone= splash_geometry= splash_max=0 splash_id=
 deadline=$(( $(e2e_now_ms) + 10000 ))
 while [ "$(e2e_now_ms)" -lt $deadline ]; do
   ids=$(e2e_windows "Vimo Pinlet")
@@ -23,8 +23,8 @@ while [ "$(e2e_now_ms)" -lt $deadline ]; do
       splash_geometry=$(e2e_geometry "$splash_id")
       e2e_shot splash
     fi
-    splash_last=$now
   elif [ -n "$splash_first" ]; then
+    splash_gone=$now
     break
   fi
   e2e_running || break
@@ -36,7 +36,10 @@ else
   e2e_equal "one splash window at a time" 1 "$splash_max"
   sw=298 sh=177
   e2e_equal "splash centred, 298 x 177" "$(( (SCREEN_W - sw) / 2 )) $(( (SCREEN_H - sh) / 2 )) $sw $sh" "$splash_geometry"
-  shown=$((splash_last - splash_first))
+  # From first sight to the first look that found it gone: the screenshot taken
+  # at first sight can outlast the splash on a loaded machine. The time from
+  # its map to its unmap is measured exactly by splash_time_test.sh.
+  shown=$(( ${splash_gone:-$splash_first} - splash_first ))
   e2e_log "splash seen for $shown ms (first seen $((splash_first - PROGRAM_START_MS)) ms after the start)"
   # About half a second: the timer is 500 ms; polling and a loaded machine blur both ends.
   e2e_check "splash up for about half a second ($shown ms)" test "$shown" -ge 250 -a "$shown" -le 2500
