@@ -31,6 +31,7 @@
 #include "toolkit/qt/QtMessageBoxes.h"
 #include "toolkit/qt/QtPopupPresenter.h"
 #include "toolkit/qt/QtScreen.h"
+#include "toolkit/qt/QtSessionBus.h"
 #include "toolkit/qt/QtShell.h"
 
 namespace tk {
@@ -134,6 +135,7 @@ TBackend::TBackend(int& argc, char** argv) {
   if (gState) throw std::logic_error("a toolkit backend exists already");
   auto state = std::make_unique<BackendState>();
   PreferX11UnderWayland();
+  qt::KeepDBusFromStartingABus();
   SendPixelsToX11();
   UseCoreInput();
   if (!qApp) {
