@@ -9,11 +9,22 @@
 
 namespace tk {
 
+class TPopupMenu;
+
 class IShell {
  public:
   virtual ~IShell() = default;
   // NIM_ADD, NIM_MODIFY or NIM_DELETE on the record; zero means failure.
   virtual BOOL NotifyIcon(DWORD message, const NOTIFYICONDATAA& data) = 0;
+  // The icon's menu, for a notification area that draws icon menus itself (a
+  // tray host over D-Bus): it shows the menu as the items are, and a choice
+  // runs the item's Click later from the message loop, never inside the
+  // host's request. nullptr takes the menu away; NIM_DELETE forgets it. The
+  // menu must live until then. A shell that leaves menus to the program (the
+  // right press opens them) ignores this.
+  virtual void SetIconMenu(HWND window, UINT id, TPopupMenu* menu) {
+    (void)window, (void)id, (void)menu;
+  }
 };
 
 class IPointer {

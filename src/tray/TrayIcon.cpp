@@ -120,6 +120,11 @@ void TTrayIcon::SetIcon(const tk::TIcon& Value) {
   UpdateIcon();
 }
 
+void TTrayIcon::SetPopupMenu(tk::TPopupMenu* Value) {
+  FPopupMenu = Value;
+  tk::Shell().SetIconMenu(FIconData.hWnd, FIconData.uID, Value);
+}
+
 void TTrayIcon::PopupAtCursor() {
   if (!FPopupMenu) return;
   if (tk::IsWindowVisible(App().Handle())) return;

@@ -34,7 +34,8 @@ class TTrayIcon : public tk::TComponent {
   const std::string& Hint() const { return FHint; }
   tk::TIcon& Icon() const { return *FIcon; }
   tk::TPopupMenu* PopupMenu() const { return FPopupMenu; }
-  void SetPopupMenu(tk::TPopupMenu* Value) { FPopupMenu = Value; }
+  // Also hands the menu to the shell, for a notification area that shows it itself.
+  void SetPopupMenu(tk::TPopupMenu* Value);
   const tk::TNotifyEvent& OnClick() const { return FOnClick; }
   void SetOnClick(tk::TNotifyEvent Value) { FOnClick = std::move(Value); }
   const tk::TNotifyEvent& OnDblClick() const { return FOnDblClick; }

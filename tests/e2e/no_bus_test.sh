@@ -8,6 +8,8 @@ if [ ! -x "${VIMO_CHILD_REAPER:-}" ]; then
   echo "$E2E_NAME: VIMO_CHILD_REAPER does not name the reaper helper" >&2
   exit 1
 fi
+# libdbus starts a bus through dbus-launch (dbus-x11); without it there is nothing to see.
+command -v dbus-launch >/dev/null || { echo "$E2E_NAME: no dbus-launch (dbus-x11)" >&2; exit 77; }
 e2e_begin
 
 # The processes that carry the run's mark in their environment: the program and

@@ -17,6 +17,18 @@ struct FakeShell : tk::IShell {
   // Shared with other fakes to see the order of calls ("shell:add", ...).
   std::vector<std::string>* journal = nullptr;
 
+  struct MenuGiven {
+    tk::HWND window;
+    tk::UINT id;
+    tk::TPopupMenu* menu;
+  };
+  std::vector<MenuGiven> menus;  // every SetIconMenu, in order
+
+  void SetIconMenu(tk::HWND window, tk::UINT id, tk::TPopupMenu* menu) override {
+    menus.push_back({window, id, menu});
+    if (journal) journal->push_back("shell:menu");
+  }
+
   tk::BOOL NotifyIcon(tk::DWORD message, const tk::NOTIFYICONDATAA& data) override {
     requests.push_back({message, data});
     if (journal) journal->push_back(Name(message));

@@ -17,19 +17,26 @@
 #
 # Options of both:
 #   --no-tray     start without trayer (desktop_tray_start brings it later)
+#   --sni-tray    instead of trayer, xfce4-panel: its status tray hosts icons as
+#                 StatusNotifierItems over D-Bus (and XEmbed icons too). Needs a
+#                 session bus of the caller's (run under dbus-run-session);
+#                 desktop_sni_stop / desktop_sni_start end and bring it again
 #   --no-wm       start without openbox
 #   --size WxH    screen size, default 1024x768 (24-bit colour)
 #   --logs DIR    keep the programs' output in DIR (default: a temporary folder,
 #                 removed at the end)
 #
 # Exit status / return value of desktop_start:
-#   77  a program is missing (Xvfb, openbox, trayer, xdotool, xwininfo, xprop, xev):
+#   77  a program is missing (Xvfb, openbox, trayer, xdotool, xwininfo, xprop, xev;
+#       with --sni-tray also xfce4-panel, dbus-send, gdbus):
 #       the caller should skip (ctest SKIP_RETURN_CODE 77)
 #   1   the desktop did not come up (the reason is on stderr)
 #
 # Exported while the desktop runs:
 #   DISPLAY, DESKTOP_DISPLAY   ":N", the display number Xvfb chose (never one in use)
 #   DESKTOP_XVFB_PID, DESKTOP_WM_PID, DESKTOP_TRAY_PID  (empty when not running)
+#   DESKTOP_SNI_PID, DESKTOP_XFCONF_PID   xfce4-panel and the settings daemon it
+#                              has the bus start (--sni-tray)
 #   DESKTOP_LOG_DIR            Xvfb.log, openbox.log, trayer.log
 #
 # Every program is ended by its own process id, never by name. A watchdog ends
@@ -41,8 +48,9 @@ DESKTOP_TRAY_GEOMETRY=(--edge bottom --align right --widthtype pixel --width 200
 DESKTOP_WAIT_SECONDS=${DESKTOP_WAIT_SECONDS:-10}
 
 desktop_have_tools() {
-  local tool missing=()
-  for tool in Xvfb openbox trayer xdotool xwininfo xprop xev; do
+  local tool missing=() tools=(Xvfb openbox trayer xdotool xwininfo xprop xev)
+  [ "${1:-0}" = 1 ] && tools+=(xfce4-panel dbus-send gdbus)
+  for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
   done
   if [ ${#missing[@]} -gt 0 ]; then
@@ -157,6 +165,54 @@ desktop_tray_stop() {
   desktop_wait_for "$DESKTOP_WAIT_SECONDS" bash -c '! xdotool search --name "^panel\$"'
 }
 
+# ---- xfce4-panel as the StatusNotifierItem host
+
+desktop_bus_owner() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.GetConnectionUnixProcessID "string:$1" 2>/dev/null | awk '/uint32/ {print $2}'
+}
+desktop_sni_watcher_up() { [ -n "$(desktop_bus_owner org.kde.StatusNotifierWatcher)" ]; }
+desktop_sni_watcher_gone() { ! desktop_sni_watcher_up; }
+
+desktop_sni_start() {
+  if desktop_is "$DESKTOP_SNI_PID" xfce4-panel; then return 0; fi
+  if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    echo "desktop-session: --sni-tray needs a session bus (dbus-run-session)" >&2
+    return 1
+  fi
+  # No accessibility bus and helpers: they would outlive the panel.
+  NO_AT_BRIDGE=1 xfce4-panel --disable-wm-check >>"$DESKTOP_LOG_DIR/xfce4-panel.log" 2>&1 &
+  DESKTOP_SNI_PID=$!
+  echo "$DESKTOP_SNI_PID" >"$DESKTOP_RUN_DIR/xfce4-panel.pid"
+  export DESKTOP_SNI_PID
+  if ! desktop_wait_for "$DESKTOP_WAIT_SECONDS" desktop_sni_watcher_up; then
+    echo "desktop-session: xfce4-panel registered no StatusNotifierWatcher on the bus" >&2
+    return 1
+  fi
+  # The bus started xfconfd for the panel; it is ours to end as well.
+  local pid
+  pid=$(desktop_bus_owner org.xfce.Xfconf)
+  if [ -n "$pid" ] && [ -z "${DESKTOP_XFCONF_PID:-}" ]; then
+    DESKTOP_XFCONF_PID=$pid
+    echo "$pid" >"$DESKTOP_RUN_DIR/xfconfd.pid"
+    export DESKTOP_XFCONF_PID
+  fi
+}
+
+# The panel runs some plugins (its status tray among them) in processes of
+# their own, "wrapper-2.0"; they are ended with it.
+desktop_sni_stop() {
+  local pid comm helpers=()
+  if desktop_is "$DESKTOP_SNI_PID" xfce4-panel; then
+    while read -r pid comm; do helpers+=("$pid:$comm"); done < <(ps -o pid=,comm= --ppid "$DESKTOP_SNI_PID")
+  fi
+  desktop_end "$DESKTOP_SNI_PID" xfce4-panel
+  for pid in "${helpers[@]}"; do desktop_end "${pid%%:*}" "${pid#*:}"; done
+  DESKTOP_SNI_PID=
+  export DESKTOP_SNI_PID
+  desktop_wait_for "$DESKTOP_WAIT_SECONDS" desktop_sni_watcher_gone
+}
+
 desktop_wm_start() {
   if desktop_is "$DESKTOP_WM_PID" openbox; then return 0; fi
   openbox --sm-disable >>"$DESKTOP_LOG_DIR/openbox.log" 2>&1 &
@@ -172,6 +228,8 @@ desktop_wm_start() {
 desktop_stop() {
   [ -n "${DESKTOP_RUN_DIR:-}" ] || return 0
   desktop_end "$DESKTOP_TRAY_PID" trayer
+  [ -n "${DESKTOP_SNI_PID:-}" ] && desktop_sni_stop
+  desktop_end "${DESKTOP_XFCONF_PID:-}" xfconfd
   desktop_end "$DESKTOP_WM_PID" openbox
   desktop_end "$DESKTOP_XVFB_PID" Xvfb
   if [ -n "${DESKTOP_WATCHDOG_PID:-}" ]; then
@@ -181,6 +239,7 @@ desktop_stop() {
   [ "${DESKTOP_KEEP_LOGS:-0}" = 1 ] || rm -rf "$DESKTOP_LOG_DIR"
   rm -rf "$DESKTOP_RUN_DIR"
   DESKTOP_RUN_DIR= DESKTOP_XVFB_PID= DESKTOP_WM_PID= DESKTOP_TRAY_PID= DESKTOP_WATCHDOG_PID=
+  DESKTOP_SNI_PID= DESKTOP_XFCONF_PID=
   return 0
 }
 
@@ -188,7 +247,7 @@ desktop_stop() {
 desktop_watchdog() {
   local parent=$1 dir=$2 f pid name
   while kill -0 "$parent" 2>/dev/null; do sleep 1; done
-  for name in trayer openbox Xvfb; do
+  for name in trayer xfce4-panel xfconfd openbox Xvfb; do
     f="$dir/$name.pid"
     [ -f "$f" ] || continue
     pid=$(cat "$f")
@@ -198,10 +257,11 @@ desktop_watchdog() {
 }
 
 desktop_start() {
-  local tray=1 wm=1 size=1024x768 logs=
+  local tray=1 sni=0 wm=1 size=1024x768 logs=
   while [ $# -gt 0 ]; do
     case "$1" in
       --no-tray) tray=0 ;;
+      --sni-tray) sni=1 tray=0 ;;
       --no-wm) wm=0 ;;
       --size) size=$2; shift ;;
       --logs) logs=$2; shift ;;
@@ -209,7 +269,7 @@ desktop_start() {
     esac
     shift
   done
-  desktop_have_tools || return 77
+  desktop_have_tools "$sni" || return 77
 
   DESKTOP_RUN_DIR=$(mktemp -d "${TMPDIR:-/tmp}/desktop-session.XXXXXX")
   if [ -n "$logs" ]; then
@@ -221,7 +281,7 @@ desktop_start() {
     DESKTOP_KEEP_LOGS=0
   fi
   export DESKTOP_LOG_DIR
-  DESKTOP_XVFB_PID= DESKTOP_WM_PID= DESKTOP_TRAY_PID=
+  DESKTOP_XVFB_PID= DESKTOP_WM_PID= DESKTOP_TRAY_PID= DESKTOP_SNI_PID= DESKTOP_XFCONF_PID=
 
   trap 'desktop_stop' EXIT
   trap 'desktop_stop; exit 130' INT
@@ -256,7 +316,8 @@ desktop_start() {
 
   if [ $wm = 1 ] && ! desktop_wm_start; then desktop_stop; return 1; fi
   if [ $tray = 1 ] && ! desktop_tray_start; then desktop_stop; return 1; fi
-  echo "desktop-session: DISPLAY=$DISPLAY (Xvfb $DESKTOP_XVFB_PID, openbox ${DESKTOP_WM_PID:--}, trayer ${DESKTOP_TRAY_PID:--})" >&2
+  if [ $sni = 1 ] && ! desktop_sni_start; then desktop_stop; return 1; fi
+  echo "desktop-session: DISPLAY=$DISPLAY (Xvfb $DESKTOP_XVFB_PID, openbox ${DESKTOP_WM_PID:--}, trayer ${DESKTOP_TRAY_PID:--}, xfce4-panel ${DESKTOP_SNI_PID:--})" >&2
 }
 
 # Run as a program: start the desktop, run the command in it, end the desktop.
@@ -268,7 +329,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     shift
   done
   if [ "${1:-}" != "--" ] || [ $# -lt 2 ]; then
-    echo "usage: $0 [--no-tray] [--no-wm] [--size WxH] [--logs DIR] -- command [args...]" >&2
+    echo "usage: $0 [--no-tray] [--sni-tray] [--no-wm] [--size WxH] [--logs DIR] -- command [args...]" >&2
     exit 2
   fi
   shift

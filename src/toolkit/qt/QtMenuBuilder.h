@@ -12,6 +12,10 @@ namespace tk::qt {
 // item is checked. Each action carries its item (ItemOf).
 void BuildMenu(const TMenuItem& items, QMenu& into);
 TMenuItem* ItemOf(const QAction* action);
+// Brings a menu made by BuildMenu to the items as they are now: its actions are
+// kept and updated when the tree has the same items in the same places, and
+// the menu is built again otherwise. True when it was built again (new actions).
+bool SyncMenu(const TMenuItem& items, QMenu& menu);
 // Whether `item` is still somewhere in the tree under `root`.
 bool Contains(const TMenuItem& root, const TMenuItem* item);
 

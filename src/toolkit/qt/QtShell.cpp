@@ -1,12 +1,24 @@
 // Each icon of the record (window, id) is one QSystemTrayIcon. Qt reports whole
 // clicks, not presses and releases, so each report becomes the pair of mouse
 // messages the shell's callback would carry for it.
+//
+// Qt hosts the icon in one of two ways, chosen once per process when a tray is
+// first looked for: docked into an XEmbed tray (trayer, tint2), or as a
+// StatusNotifierItem over D-Bus when a StatusNotifierWatcher with a host is on
+// the session bus (Plasma, Xfce, LXQt, GNOME's AppIndicator). An XEmbed icon
+// gets the program's own popup from the right press, as on Windows. A D-Bus
+// host draws the menu itself from the one exported for the icon
+// (com.canonical.dbusmenu, which Qt makes of the context menu), so there the
+// program's menu is copied into a QMenu kept equal to it. Everything a D-Bus
+// request starts runs on the next turn of the loop, so that no reply waits for
+// a menu, a dialog or an error box opened by a handler.
 #include "toolkit/qt/QtShell.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QImage>
+#include <QMenu>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QThread>
@@ -18,7 +30,9 @@
 
 #include "toolkit/Application.h"
 #include "toolkit/Icon.h"
+#include "toolkit/Menus.h"
 #include "toolkit/Messages.h"
+#include "toolkit/qt/QtMenuBuilder.h"
 
 namespace tk::qt {
 namespace {
@@ -55,12 +69,41 @@ void Deliver(HWND window, UINT message, UINT id, LPARAM mouseMessage) {
   }
 }
 
+// The windows Qt docks into an XEmbed tray, one for each icon hosted that way.
+int XEmbedIconWindows() {
+  int count = 0;
+  for (const QWidget* w : QApplication::topLevelWidgets()) {
+    if (qstrcmp(w->metaObject()->className(), "QSystemTrayIconSys") == 0) ++count;
+  }
+  return count;
+}
+
 class QtShell final : public IShell {
  public:
   explicit QtShell(std::chrono::milliseconds trayWait) : trayWait_(trayWait) {}
   ~QtShell() override {
-    // Not inside a signal of theirs: free the icons now, while Qt still runs.
-    for (auto& [key, entry] : icons_) delete entry.icon.release();
+    // Not inside a signal of theirs: free the icons now, while Qt still runs;
+    // each icon before the menu it exports.
+    for (auto& [key, entry] : icons_) {
+      delete entry.icon.release();
+      delete entry.exported.release();
+    }
+  }
+
+  void SetIconMenu(HWND window, UINT id, TPopupMenu* menu) override {
+    auto it = icons_.find({window, id});
+    if (it == icons_.end()) return;
+    Entry& entry = it->second;
+    entry.menu = menu;
+    // A notice from a menu given before finds its token expired.
+    entry.menuToken = std::make_shared<char>();
+    if (menu) {
+      const std::weak_ptr<char> token = entry.menuToken;
+      menu->OnChange = [this, key = it->first, token] {
+        if (!token.expired()) QueueMenuSync(key);
+      };
+    }
+    if (entry.overDBus) SyncExported(it->first, entry);
   }
 
   BOOL NotifyIcon(DWORD message, const NOTIFYICONDATAA& data) override {
@@ -90,9 +133,18 @@ class QtShell final : public IShell {
       icon->deleteLater();
     }
   };
+  struct LaterDeleteMenu {
+    void operator()(QMenu* menu) const { menu->deleteLater(); }
+  };
   struct Entry {
+    // Declared before the icon, so freed after it.
+    std::unique_ptr<QMenu, LaterDeleteMenu> exported;  // the copy a D-Bus host shows
     std::unique_ptr<QSystemTrayIcon, LaterDelete> icon;
     UINT callback = 0;  // 0: the record asked for no callback messages
+    bool overDBus = false;         // hosted as a StatusNotifierItem
+    TPopupMenu* menu = nullptr;    // the program's menu for the icon
+    std::shared_ptr<char> menuToken;
+    bool syncQueued = false;
   };
 
   bool WaitForTray() {
@@ -120,9 +172,74 @@ class QtShell final : public IShell {
                      [this, key](QSystemTrayIcon::ActivationReason reason) {
                        Activated(key, reason);
                      });
-    icons_.emplace(key, std::move(entry));
+    Entry& added = icons_.emplace(key, std::move(entry)).first->second;
+    const int docked = XEmbedIconWindows();
     raw->show();
+    // Qt makes its XEmbed window as the icon is shown; over D-Bus there is none.
+    added.overDBus = XEmbedIconWindows() == docked;
     return 1;
+  }
+
+  // The exported menu made equal to the program's, and the icon's context menu.
+  void SyncExported(const Key& key, Entry& entry) {
+    if (!entry.exported) entry.exported.reset(new QMenu);
+    QMenu& exported = *entry.exported;
+    if (!entry.menu) {
+      exported.clear();
+    } else if (SyncMenu(entry.menu->Items(), exported)) {
+      QMenu* owner = &exported;
+      for (QAction* action : LeafActions(exported)) {
+        QObject::connect(action, &QAction::triggered, owner, [this, key, owner, action] {
+          // Runs the choice on the next turn: the host's request has its reply first.
+          TMenuItem* item = ItemOf(action);
+          QMetaObject::invokeMethod(
+              owner, [this, key, item] { ExportedChoice(key, item); }, Qt::QueuedConnection);
+        });
+      }
+    }
+    if (entry.icon->contextMenu() != &exported) entry.icon->setContextMenu(&exported);
+  }
+
+  static QList<QAction*> LeafActions(const QMenu& menu) {
+    QList<QAction*> out;
+    for (QAction* action : menu.actions()) {
+      if (action->isSeparator()) continue;
+      if (action->menu()) {
+        out += LeafActions(*action->menu());
+      } else {
+        out.push_back(action);
+      }
+    }
+    return out;
+  }
+
+  // As the program's own popup does with the chosen item, if the item is still
+  // in the icon's menu.
+  void ExportedChoice(const Key& key, TMenuItem* item) {
+    auto it = icons_.find(key);
+    if (it == icons_.end() || !it->second.menu || !item) return;
+    Entry& entry = it->second;
+    TPopupMenu* menu = entry.menu;
+    // Qt flipped the check mark it shows; the handler decides what it is.
+    QueueMenuSync(key);
+    if (Contains(menu->Items(), item)) item->Click();
+  }
+
+  // Changes come in runs (the options read at start-up, a command's several
+  // items): the copy follows once, at the end of the turn.
+  void QueueMenuSync(const Key& key) {
+    auto it = icons_.find(key);
+    if (it == icons_.end() || !it->second.overDBus || it->second.syncQueued) return;
+    it->second.syncQueued = true;
+    QMetaObject::invokeMethod(
+        it->second.icon.get(),
+        [this, key] {
+          auto found = icons_.find(key);
+          if (found == icons_.end()) return;
+          found->second.syncQueued = false;
+          SyncExported(key, found->second);
+        },
+        Qt::QueuedConnection);
   }
 
   BOOL Modify(const Key& key, const NOTIFYICONDATAA& data) {
@@ -137,6 +254,17 @@ class QtShell final : public IShell {
   }
 
   void Activated(Key key, QSystemTrayIcon::ActivationReason reason) {
+    auto it = icons_.find(key);
+    if (it != icons_.end() && it->second.overDBus) {
+      QMetaObject::invokeMethod(
+          it->second.icon.get(), [this, key, reason] { Report(key, reason); },
+          Qt::QueuedConnection);
+      return;
+    }
+    Report(key, reason);
+  }
+
+  void Report(Key key, QSystemTrayIcon::ActivationReason reason) {
     LPARAM first = 0, second = 0;
     switch (reason) {
       case QSystemTrayIcon::Trigger: first = WM_LBUTTONDOWN, second = WM_LBUTTONUP; break;
