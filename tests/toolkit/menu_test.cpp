@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <functional>
 
 #include "support/ToolkitProbe.h"
 #include "toolkit/Menus.h"
@@ -68,6 +69,69 @@ TEST(MenuBuilderTest, EachShowingReflectsTheItemsAsTheyAreThen) {
   EXPECT_FALSE(sub[0]->isCheckable());
   EXPECT_TRUE(sub[1]->isChecked());
   EXPECT_EQ(menu.actions()[3]->text(), QStringLiteral("Quit"));
+}
+
+TEST(MenuBuilderTest, SyncKeepsTheActionsOfTheSameTreeAndUpdatesThem) {
+  TrayLikeMenu m;
+  QMenu menu;
+  tk::qt::BuildMenu(m.menu.Items(), menu);
+  const QList<QAction*> before = menu.actions();
+  QAction* onTop = before[1]->menu()->actions()[0];
+  m.OnTop1->SetChecked(false);
+  m.Hidden1->SetEnabled(true);
+  m.Hidden1->SetChecked(true);
+  m.Exit1->SetCaption("Quit");
+  EXPECT_FALSE(tk::qt::SyncMenu(m.menu.Items(), menu));
+  EXPECT_EQ(menu.actions(), before);
+  EXPECT_EQ(before[1]->menu()->actions()[0], onTop);
+  EXPECT_FALSE(onTop->isChecked());
+  EXPECT_FALSE(onTop->isCheckable());
+  const QAction* hidden = before[1]->menu()->actions()[1];
+  EXPECT_TRUE(hidden->isEnabled());
+  EXPECT_TRUE(hidden->isCheckable());
+  EXPECT_TRUE(hidden->isChecked());
+  EXPECT_EQ(before[3]->text(), QStringLiteral("Quit"));
+}
+
+TEST(MenuBuilderTest, SyncBuildsAgainWhenTheTreeChanged) {
+  struct Change {
+    const char* what;
+    std::function<void(TrayLikeMenu&)> change;
+  };
+  const Change changes[] = {
+      {"an item added", [](TrayLikeMenu& m) { m.menu.Items().Add(new tk::TMenuItem(&m.menu, "More")); }},
+      {"an item freed", [](TrayLikeMenu& m) { delete m.Hidden1; }},
+      {"a submenu's last item freed",
+       [](TrayLikeMenu& m) {
+         delete m.Hidden1;
+         delete m.OnTop1;
+       }},
+      {"an item became a separator", [](TrayLikeMenu& m) { m.New1->SetCaption("-"); }},
+  };
+  for (const Change& c : changes) {
+    TrayLikeMenu m;
+    QMenu menu;
+    tk::qt::BuildMenu(m.menu.Items(), menu);
+    c.change(m);
+    EXPECT_TRUE(tk::qt::SyncMenu(m.menu.Items(), menu)) << c.what;
+    QMenu fresh;
+    tk::qt::BuildMenu(m.menu.Items(), fresh);
+    // The same as a menu built anew from the items.
+    auto shape = [](const QMenu& q) {
+      QStringList out;
+      std::function<void(const QMenu&, int)> walk = [&](const QMenu& sub, int depth) {
+        for (const QAction* a : sub.actions()) {
+          out << QString("%1%2%3").arg(depth).arg(a->isSeparator() ? "-" : a->text(),
+                                                  a->isChecked() ? "+" : "");
+          if (a->menu()) walk(*a->menu(), depth + 1);
+        }
+      };
+      walk(q, 0);
+      return out;
+    };
+    EXPECT_EQ(shape(menu), shape(fresh)) << c.what;
+    EXPECT_FALSE(tk::qt::SyncMenu(m.menu.Items(), menu)) << c.what << ": a second sync keeps it";
+  }
 }
 
 // The menu Qt has open, once it is there.

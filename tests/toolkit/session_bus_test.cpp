@@ -1,6 +1,8 @@
 // When the program keeps libdbus from starting a session bus of its own.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "toolkit/qt/QtSessionBus.h"
 
 namespace {
@@ -10,6 +12,10 @@ struct BusCase {
   bool runtimeSocket;   // $XDG_RUNTIME_DIR/bus is our socket
   bool onlyAutolaunch;
 };
+
+void PrintTo(const BusCase& c, std::ostream* os) {
+  *os << (c.address ? c.address : "(unset)") << (c.runtimeSocket ? ", runtime socket" : "");
+}
 
 class SessionBusRows : public ::testing::TestWithParam<BusCase> {};
 

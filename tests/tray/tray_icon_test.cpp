@@ -381,6 +381,24 @@ TEST_F(TrayIconTest, RightPressShowsTheMenuAtThePointerOnlyWhileTheAppWindowIsHi
   EXPECT_EQ(presenter.shown.size(), 1u);
 }
 
+TEST_F(TrayIconTest, SetPopupMenuHandsTheMenuToTheShellForTheIcon) {
+  tk::TPopupMenu menu(nullptr), other(nullptr);
+  Make();
+  icon->SetPopupMenu(&menu);
+  icon->SetPopupMenu(&other);
+  icon->SetPopupMenu(nullptr);
+  ASSERT_EQ(shell.menus.size(), 3u);
+  const tk::TPopupMenu* expected[] = {&menu, &other, nullptr};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(shell.menus[i].window, icon->IconData().hWnd) << i;
+    EXPECT_EQ(shell.menus[i].id, icon->IconData().uID) << i;
+    EXPECT_EQ(shell.menus[i].menu, expected[i]) << i;
+  }
+  // Only the menu: the icon's record is not sent again for it.
+  EXPECT_TRUE(shell.requests.empty());
+  EXPECT_EQ(icon->PopupMenu(), nullptr);
+}
+
 TEST_F(TrayIconTest, SessionMessages) {
   Make();
   EXPECT_EQ(Send(tk::WM_QUERYENDSESSION, 0, 0), 1);
