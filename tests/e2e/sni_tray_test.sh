@@ -3,7 +3,7 @@
 # program exports its own tray menu: the host shows it natively, a choice runs
 # the item's command as the program's own popup does, the check marks follow
 # the options, and no D-Bus request waits for a menu or a dialog. The host may
-# restart and gets the icon back with its menu.
+# restart, or come after the program, and gets the icon with its menu.
 if [ -z "${VIMO_SNI_BUS:-}" ]; then
   command -v dbus-run-session >/dev/null || { echo "sni_tray: no dbus-run-session (dbus-daemon)" >&2; exit 77; }
   VIMO_SNI_BUS=1 exec dbus-run-session -- bash "$0" "$@"
@@ -230,4 +230,27 @@ else
 fi
 e2e_equal "stored note count" 4 "$(ini_get "$STORE" boot file)"
 e2e_equal "stored options" "Visible=1 OnStart=0 OnTop=0 ShowAllWhenAdd=1" "$(ini_options "$STORE")"
+
+# ---- a host that comes after the program: the icon goes to it over D-Bus, with its menu
+rm -f "$STORE"
+desktop_sni_stop || e2e_fail "the panel did not go away"
+e2e_start_program
+sleep 1.5
+desktop_sni_start || e2e_abort "the panel did not start"
+e2e_check "the waiting program registered its item with the late panel" sni_wait_item 10
+e2e_check "its menu is exported" grep -q 'object path "/MenuBar"' <(sni_property Menu)
+e2e_equal "the exported menu" "$(menu_with check=1 check=1 check=1)" "$(sni_layout)"
+desktop_wait_for 5 sni_find_icon || e2e_fail "the icon is not on the late panel"
+open_panel_menu && {
+  e2e_shot "late-panel-menu"
+  xdotool key Escape
+}
+e2e_check "the menu closed" wait_panel_menus 0
+sni_click Exit || e2e_fail "Event on \"Exit\" got no reply"
+if e2e_wait_exit 10; then
+  e2e_equal "Exit through the exported menu: exit status" 0 "$PROGRAM_STATUS"
+else
+  e2e_abort "Exit through the exported menu did not end the program"
+fi
+e2e_equal "the options stored at that exit" "Visible=1 OnStart=1 OnTop=1 ShowAllWhenAdd=1" "$(ini_options "$STORE")"
 e2e_finish

@@ -33,6 +33,7 @@
 #include "toolkit/Menus.h"
 #include "toolkit/Messages.h"
 #include "toolkit/qt/QtMenuBuilder.h"
+#include "toolkit/qt/QtTrayHosts.h"
 
 namespace tk::qt {
 namespace {
@@ -147,10 +148,37 @@ class QtShell final : public IShell {
     bool syncQueued = false;
   };
 
+  // Qt's first look for a tray fixes the kind of host for the process. With
+  // no tray yet, it waits for one of either kind before that look; a panel that
+  // hosts both kinds may take the XEmbed selection a moment before its
+  // StatusNotifierWatcher is up, so then it also gives the bus a moment.
+  static void WaitBeforeQtLooks(const QElapsedTimer& clock, std::chrono::milliseconds wait) {
+    static bool looked = false;
+    if (looked) return;
+    looked = true;
+    if (!CanLookForTrayHosts()) return;
+    const bool bus = SessionBusConnected();
+    auto present = [bus] { return XEmbedTrayPresent() || (bus && StatusNotifierHostPresent()); };
+    if (present()) return;
+    while (clock.elapsed() < wait.count() && !present()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      QThread::msleep(20);
+    }
+    if (!bus) return;
+    QElapsedTimer grace;
+    grace.start();
+    while (grace.elapsed() < kHostGrace.count() && clock.elapsed() < wait.count() &&
+           !StatusNotifierHostPresent()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      QThread::msleep(20);
+    }
+  }
+
   bool WaitForTray() {
-    if (QSystemTrayIcon::isSystemTrayAvailable()) return true;
     QElapsedTimer clock;
     clock.start();
+    WaitBeforeQtLooks(clock, trayWait_);
+    if (QSystemTrayIcon::isSystemTrayAvailable()) return true;
     while (clock.elapsed() < trayWait_.count()) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
       if (QSystemTrayIcon::isSystemTrayAvailable()) return true;

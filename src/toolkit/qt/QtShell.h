@@ -10,6 +10,9 @@ namespace tk::qt {
 
 // How long NIM_ADD waits, processing events, for a tray host to appear.
 inline constexpr std::chrono::milliseconds kDefaultTrayWait{30000};
+// How long a tray host that appears while the program waits may take to
+// register on the session bus after it took the XEmbed selection.
+inline constexpr std::chrono::milliseconds kHostGrace{1500};
 
 // The caller owns the object. Needs a QApplication for as long as it lives.
 tk::IShell* CreateShell();

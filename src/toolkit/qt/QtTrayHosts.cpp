@@ -1,0 +1,69 @@
+#include "toolkit/qt/QtTrayHosts.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QVariant>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "toolkit/qt/QtX11.h"
+
+namespace tk::qt {
+namespace {
+
+const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+
+#ifdef VIMO_HAVE_XCB
+// The screen number of DISPLAY (":0.1" is screen 1); Qt's windows are on it.
+int ScreenNumber() {
+  const char* display = std::getenv("DISPLAY");
+  const char* dot = display ? std::strrchr(display, '.') : nullptr;
+  const char* colon = display ? std::strrchr(display, ':') : nullptr;
+  return dot && colon && dot > colon ? std::atoi(dot + 1) : 0;
+}
+#endif
+
+}  // namespace
+
+bool CanLookForTrayHosts() {
+#ifdef VIMO_HAVE_XCB
+  return X11Connection() != nullptr;
+#else
+  return false;
+#endif
+}
+
+bool XEmbedTrayPresent() {
+#ifdef VIMO_HAVE_XCB
+  xcb_connection_t* c = X11Connection();
+  if (!c) return false;
+  const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(ScreenNumber());
+  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.c_str()),
+                            nullptr),
+      &std::free);
+  if (!atom) return false;
+  std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr), &std::free);
+  return owner && owner->owner != XCB_NONE;
+#else
+  return false;
+#endif
+}
+
+bool SessionBusConnected() { return QDBusConnection::sessionBus().isConnected(); }
+
+bool StatusNotifierHostPresent() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected() || !bus.interface()) return false;
+  const QDBusReply<bool> registered = bus.interface()->isServiceRegistered(kWatcher);
+  if (!registered.isValid() || !registered.value()) return false;
+  QDBusInterface watcher(kWatcher, QStringLiteral("/StatusNotifierWatcher"), kWatcher, bus);
+  return watcher.property("IsStatusNotifierHostRegistered").toBool();
+}
+
+}  // namespace tk::qt

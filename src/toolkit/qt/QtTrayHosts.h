@@ -1,0 +1,16 @@
+// Which kinds of tray host are there now, asked of the X server and the bus
+// directly, without Qt's tray code (which decides once which kind to use).
+#pragma once
+
+namespace tk::qt {
+
+// An XEmbed tray owns the screen's _NET_SYSTEM_TRAY_S<n> selection. False off X11.
+bool XEmbedTrayPresent();
+// The session bus answers (false when there is none).
+bool SessionBusConnected();
+// A StatusNotifierWatcher is on the session bus and has a host registered.
+bool StatusNotifierHostPresent();
+// Whether the answers above mean anything here: running on X11.
+bool CanLookForTrayHosts();
+
+}  // namespace tk::qt
