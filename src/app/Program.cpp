@@ -1,13 +1,22 @@
 #include "app/Program.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "about/Pictures.h"
+#include "app/CommandLine.h"
 #include "app/Pinlet.h"
+#include "app/SingleProgram.h"
+#include "store/StorePath.h"
 #include "toolkit/Application.h"
 #include "toolkit/Backend.h"
+#include "toolkit/Console.h"
 #include "toolkit/Exceptions.h"
+#include "toolkit/InstanceGuard.h"
 
 namespace app {
 namespace {
@@ -48,7 +57,55 @@ void EndProgram(TPinlet* mainWindow) {
   delete mainWindow;
 }
 
+namespace {
+
+// How long a start waits for the program that holds the store: one that ends
+// closes its channel before its save, which may take seconds with many notes.
+constexpr int kHandOverTries = 150;
+constexpr auto kHandOverWait = std::chrono::milliseconds(100);
+
+// Answers --help, --version and a wrong command line; false when the program is to run.
+bool AnswerCommandLine(const TCommandLine& line, int& status) {
+  switch (line.command) {
+    case TCommand::Run:
+      return false;
+    case TCommand::Help:
+      tk::WriteConsole(tk::TConsoleStream::Output, UsageText(), true);
+      status = 0;
+      return true;
+    case TCommand::Version:
+      tk::WriteConsole(tk::TConsoleStream::Output, VersionText(), true);
+      status = 0;
+      return true;
+    case TCommand::Error:
+      tk::WriteConsole(tk::TConsoleStream::Error, line.error + "\n" + UsageText(), true);
+      status = 2;
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int RunProgram(int& argc, char** argv) {
+  const TCommandLine line =
+      ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), tk::ToolkitOptions());
+  if (int status = 0; AnswerCommandLine(line, status)) return status;
+
+  // One program per store: a later start hands its request over and ends.
+  const tk::TInstanceRequest request = line.newNote ? tk::TInstanceRequest::NewNote : tk::TInstanceRequest::ShowAll;
+  std::unique_ptr<tk::IInstanceGuard> guard = tk::CreateInstanceGuard(store::StoreFolder());
+  switch (ClaimOrHandOver(*guard, request, [] { std::this_thread::sleep_for(kHandOverWait); }, kHandOverTries)) {
+    case TStart::First:
+      break;
+    case TStart::HandedOver:
+      tk::WriteConsole(tk::TConsoleStream::Error, HandedOverText(request), false);
+      return 0;
+    case TStart::NoAnswer:
+      tk::WriteConsole(tk::TConsoleStream::Error, NoAnswerText(), true);
+      return 1;
+  }
+
   // Before the toolkit starts any thread, so every thread inherits the mask.
   tk::BlockTerminationSignals();
 #ifdef SIGXFSZ
@@ -70,7 +127,14 @@ int RunProgram(int& argc, char** argv) {
   gRunning = mainWindow;
   static const bool registered = std::atexit(&SaveAtExit) == 0;
   (void)registered;
-  application.Run();
+  {
+    TPendingRequests requests(*mainWindow);
+    if (line.newNote) requests.Add(tk::TInstanceRequest::NewNote);
+    guard->Listen([&requests](tk::TInstanceRequest later) { requests.Add(later); });
+    application.Run();
+    // A start from now on waits until this program has saved and ended.
+    guard->StopListening();
+  }
   EndProgram(mainWindow);
   return 0;
 }

@@ -111,4 +111,9 @@ std::string StorePath() {
 
 #endif
 
+std::string StoreFolder() {
+  const std::string path = StorePath();
+  return path.substr(0, path.size() - std::char_traits<char>::length(kStoreName) - 1);
+}
+
 }  // namespace store

@@ -18,6 +18,8 @@ inline constexpr const char* kStoreName = "vimo.ini";
 // Windows: the place WindowsStorePlace() chooses, settled by SettleStorePlace()
 // once, at the first call of a run; every later call gives the same file.
 std::string StorePath();
+// The folder StorePath() names the store in, without a trailing separator.
+std::string StoreFolder();
 
 // The store's place on Windows, and where an earlier store may be found.
 struct TStorePlace {

@@ -43,11 +43,24 @@ void TApplication::ProcessMessages() {
   if (loop_) loop_->ProcessMessages();
 }
 
+namespace {
+// Counts a box for as long as it is open, however it ends.
+struct OpenBox {
+  explicit OpenBox(int& count) : count_(count) { ++count_; }
+  ~OpenBox() { --count_; }
+  OpenBox(const OpenBox&) = delete;
+  OpenBox& operator=(const OpenBox&) = delete;
+  int& count_;
+};
+}  // namespace
+
 void TApplication::ShowException(const std::exception& e) {
+  OpenBox open(boxesOpen_);
   MessageBoxes().Show(ErrorBoxText(e.what()), title_, TMessageKind::Stop);
 }
 
 void TApplication::ShowMessage(const std::string& text) {
+  OpenBox open(boxesOpen_);
   MessageBoxes().Show(text, title_, TMessageKind::Plain);
 }
 

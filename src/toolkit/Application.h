@@ -57,6 +57,8 @@ class TApplication : public TComponent {
   void ShowException(const std::exception& e);
   // A plain message box with the title as caption.
   void ShowMessage(const std::string& text);
+  // One of the two boxes above is open.
+  bool BoxOpen() const { return boxesOpen_ > 0; }
 
  private:
   std::string title_;
@@ -66,6 +68,7 @@ class TApplication : public TComponent {
   TForm* mainForm_ = nullptr;
   IEventLoop* loop_ = nullptr;
   bool terminated_ = false;
+  int boxesOpen_ = 0;
 };
 
 // The one application object, made by the entry (or a test).
