@@ -26,9 +26,13 @@ bool PrivateFolder(const std::string& path) {
          (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
-std::string RuntimeFolder() {
+// The name of a socket has room for 107 bytes: a runtime folder too deep for
+// `nameLength` more gives way to the one in /tmp.
+std::string RuntimeFolder(std::size_t nameLength) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && runtime[0] == '/' && PrivateFolder(runtime)) return runtime;
+  if (runtime && runtime[0] == '/' && std::strlen(runtime) + 1 + nameLength < sizeof(sockaddr_un::sun_path) &&
+      PrivateFolder(runtime))
+    return runtime;
   const std::string own = "/tmp/vimo-pinlet-" + std::to_string(::geteuid());
   if (::mkdir(own.c_str(), S_IRWXU) != 0 && errno != EEXIST) return {};
   return PrivateFolder(own) ? own : std::string();
@@ -67,12 +71,12 @@ bool SocketAddress(const std::string& path, sockaddr_un& address) {
 }  // namespace
 
 TInstanceLock::TInstanceLock(const std::string& storeFolder) {
-  const std::string folder = RuntimeFolder();
+  const std::string name = "vimo-pinlet-" + InstanceKey(ResolvedFolder(storeFolder));
+  const std::string folder = RuntimeFolder(name.size() + std::strlen(".socket"));
   if (folder.empty()) return;
-  const std::string base = folder + "/vimo-pinlet-" + InstanceKey(ResolvedFolder(storeFolder));
+  const std::string base = folder + "/" + name;
   lockPath_ = base + ".lock";
-  // A runtime folder too deep for a socket's name leaves requests out; the
-  // lock still guards the store.
+  // Should even that be too deep, requests are left out; the lock still guards the store.
   sockaddr_un address;
   if (SocketAddress(base + ".socket", address)) socketPath_ = base + ".socket";
 }

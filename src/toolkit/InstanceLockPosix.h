@@ -6,8 +6,8 @@
 // leaves is replaced by the next holder of the lock.
 //
 // The runtime folder is $XDG_RUNTIME_DIR when it is a private folder of this
-// user, else /tmp/vimo-pinlet-<uid>, made private; the store's folder itself
-// is left as it is.
+// user and short enough for a socket's name, else /tmp/vimo-pinlet-<uid>,
+// made private; the store's folder itself is left as it is.
 #pragma once
 #ifndef _WIN32
 #include <string>
