@@ -65,7 +65,8 @@ std::string UsageText() {
 #ifdef _WIN32
   text += "  /?         the same as --help\n"
           "\n"
-          "The notes are kept in vimo.ini in the Windows directory.\n";
+          "The notes are kept in vimo.ini in the Windows directory, or in\n"
+          "%APPDATA%\\Vimo Pinlet where the Windows directory takes no files.\n";
 #else
   text += "\n"
           "The notes are kept in $XDG_CONFIG_HOME/vimo-pinlet/vimo.ini\n"

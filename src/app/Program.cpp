@@ -70,15 +70,15 @@ bool AnswerCommandLine(const TCommandLine& line, int& status) {
     case TCommand::Run:
       return false;
     case TCommand::Help:
-      tk::WriteConsole(tk::TConsoleStream::Output, UsageText(), true);
+      tk::WriteOut(tk::TConsoleStream::Output, UsageText(), true);
       status = 0;
       return true;
     case TCommand::Version:
-      tk::WriteConsole(tk::TConsoleStream::Output, VersionText(), true);
+      tk::WriteOut(tk::TConsoleStream::Output, VersionText(), true);
       status = 0;
       return true;
     case TCommand::Error:
-      tk::WriteConsole(tk::TConsoleStream::Error, line.error + "\n" + UsageText(), true);
+      tk::WriteOut(tk::TConsoleStream::Error, line.error + "\n" + UsageText(), true);
       status = 2;
       return true;
   }
@@ -99,10 +99,10 @@ int RunProgram(int& argc, char** argv) {
     case TStart::First:
       break;
     case TStart::HandedOver:
-      tk::WriteConsole(tk::TConsoleStream::Error, HandedOverText(request), false);
+      tk::WriteOut(tk::TConsoleStream::Error, HandedOverText(request), false);
       return 0;
     case TStart::NoAnswer:
-      tk::WriteConsole(tk::TConsoleStream::Error, NoAnswerText(), true);
+      tk::WriteOut(tk::TConsoleStream::Error, NoAnswerText(), true);
       return 1;
   }
 

@@ -12,7 +12,7 @@ enum class TConsoleStream { Output, Error };
 // program started without either (a Windows program opened from the desktop)
 // shows the text in a message box when `boxWithoutConsole` is set, and drops
 // it otherwise.
-void WriteConsole(TConsoleStream stream, const std::string& text, bool boxWithoutConsole);
+void WriteOut(TConsoleStream stream, const std::string& text, bool boxWithoutConsole);
 
 // Options the toolkit takes from the command line, each with a value after it
 // (the session manager restarts an X program with "-session <id>"). The

@@ -6,7 +6,7 @@
 
 namespace tk {
 
-void WriteConsole(TConsoleStream stream, const std::string& text, bool) {
+void WriteOut(TConsoleStream stream, const std::string& text, bool) {
   std::FILE* out = stream == TConsoleStream::Output ? stdout : stderr;
   std::fputs(text.c_str(), out);
   std::fflush(out);

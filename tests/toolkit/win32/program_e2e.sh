@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows program under Wine, end to end:
-#   tests/toolkit/win32/program_e2e.sh <vimo-pinlet.exe> <wine-prefix.sh> [plain|readonly-windows|dpi=N]
+#   tests/toolkit/win32/program_e2e.sh <vimo-pinlet.exe> <wine-prefix.sh> [plain|readonly-windows|dpi=N|single]
 # On the pass's display (DISPLAY) with trayer as the notification area and a
 # prefix of its own.
 # plain: the icon appears; a left click makes a note at 31, 31; typed text
@@ -15,6 +15,10 @@
 #   start shows it from there, and the Windows directory's store is unchanged.
 # dpi=N: the prefix's display has N pixels per inch; a stored note is shown,
 #   saved by "Exit" byte for byte as it was, and shown in the same place again.
+# single: the command line answers --help, /?, --version (VIMO_VERSION) and a
+#   wrong option with text and status; a second start docks no second icon and
+#   has the first show its notes; --new makes notes in the running program; a
+#   killed program blocks no later start.
 # Everything it starts it ends by PID; the Wine server only for its own prefix.
 set -euo pipefail
 program=${1:?program}
@@ -62,7 +66,7 @@ windows="$WINEPREFIX/drive_c/windows"
 store="$windows/vimo.ini"
 [ ! -e "$store" ] || fail "a fresh prefix has a store already"
 case "$mode" in
-  plain) ;;
+  plain | single) ;;
   readonly-windows)
     roaming=$(find "$WINEPREFIX/drive_c/users" -mindepth 3 -maxdepth 3 -path '*/AppData/Roaming' ! -path '*/Public/*' | head -1)
     [ -n "$roaming" ] || fail "the prefix has no user's AppData\\Roaming"
@@ -242,5 +246,75 @@ seeded_flow() {
   fi
 }
 
-if [ "$mode" = plain ]; then plain_flow; else seeded_flow; fi
+single_flow() {
+  local version=${VIMO_VERSION:?the version the program was built with}
+  printf '%s\n' "$seed_text" | sed 's/$/\r/' >"$store"
+  echo "program_e2e: the command line"
+  # answer ARGS...: a start in the foreground; OUT, ERR (line ends as "\n") and STATUS.
+  answer() {
+    STATUS=0
+    timeout 60 wine "$program" "$@" >"$scratch/out" 2>"$scratch/err" || STATUS=$?
+    OUT=$(tr -d '\r' <"$scratch/out")
+    ERR=$(tr -d '\r' <"$scratch/err")
+  }
+  for help in --help /?; do
+    answer "$help"
+    [ "$STATUS" -eq 0 ] || fail "$help: status $STATUS"
+    grep -q '^Usage: vimo-pinlet \[--new\]$' <<<"$OUT" || fail "$help: no usage on stdout: $OUT"
+    grep -q '^  /? ' <<<"$OUT" || fail "$help: the usage does not name /?"
+    [ -z "$ERR" ] || fail "$help: stderr: $ERR"
+  done
+  answer --version
+  [ "$STATUS" -eq 0 ] || fail "--version: status $STATUS"
+  [ "$OUT" = "Vimo Pinlet $version" ] || fail "--version: '$OUT'"
+  answer --bogus
+  [ "$STATUS" -eq 2 ] || fail "--bogus: status $STATUS"
+  [ -z "$OUT" ] || fail "--bogus: stdout: $OUT"
+  [ "$(head -n 1 <<<"$ERR")" = "vimo-pinlet: unrecognized option '--bogus'" ] || fail "--bogus: stderr: $ERR"
+  [ "$(sed -n 2p <<<"$ERR")" = "Usage: vimo-pinlet [--new]" ] || fail "--bogus: no usage after the error"
+  [ -z "$(icon_centre)" ] || fail "an answer of the command line docked an icon"
+
+  echo "program_e2e: one program per store"
+  shown_notes() { xdotool search --onlyvisible --name '^Pinlet$' 2>/dev/null | grep -c .; }
+  notes_shown_are() { [ "$(shown_notes)" -eq "$1" ]; }
+  icon_count() { xwininfo -tree -id "$(panel)" | grep -c '"explorer.exe"'; }
+  no_icon() { [ -z "$(icon_centre)" ]; }
+  start_program
+  until_true 50 notes_shown_are 1 || fail "the stored note was not shown"
+  # "Close All", the menu's third item.
+  xdotool mousemove "$icon_x" "$icon_y" click 3
+  sleep 0.5
+  xdotool key Down Down Down Return
+  until_true 30 notes_shown_are 0 || fail "Close All left the note shown"
+  answer
+  [ "$STATUS" -eq 0 ] || fail "second start: status $STATUS, stderr: $ERR"
+  [ "$(grep -c . <<<"$ERR")" -eq 1 ] && grep -q "already running" <<<"$ERR" || fail "second start: stderr: $ERR"
+  until_true 50 notes_shown_are 1 || fail "the second start did not have the first show its note"
+  [ "$(icon_count)" -eq 1 ] || fail "$(icon_count) icons after the second start"
+  answer --new
+  [ "$STATUS" -eq 0 ] || fail "--new: status $STATUS"
+  answer --new
+  [ "$STATUS" -eq 0 ] || fail "second --new: status $STATUS"
+  until_true 50 notes_shown_are 3 || fail "two --new made $(( $(shown_notes) - 1 )) notes"
+  [ "$(icon_count)" -eq 1 ] || fail "$(icon_count) icons after --new"
+  kill -0 "$program_pid" || fail "the first program is gone"
+
+  echo "program_e2e: a killed program blocks no later start"
+  kill -KILL "$program_pid"
+  wait "$program_pid" 2>/dev/null || true
+  program_pid=""
+  until_true 50 no_icon || fail "the killed program's icon stayed"
+  start_program
+  answer
+  [ "$STATUS" -eq 0 ] && grep -q "already running" <<<"$ERR" || fail "after the kill, a start did not hand over: $STATUS $ERR"
+  [ "$(icon_count)" -eq 1 ] || fail "$(icon_count) icons after the kill and two starts"
+  exit_from_menu
+  wait_end
+}
+
+case "$mode" in
+  plain) plain_flow ;;
+  single) single_flow ;;
+  *) seeded_flow ;;
+esac
 echo "program_e2e: passed ($mode)"
