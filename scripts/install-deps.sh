@@ -51,7 +51,11 @@ if [ "$(id -u)" -ne 0 ]; then
     steps="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
     [ ${#foreign[@]} -gt 0 ] && steps="dpkg --add-architecture i386 && $steps"
     say "these Debian packages are missing: ${missing[*]}"
-    say "installing them needs root, and sudo is not available here. As root, run:"
+    if command -v sudo >/dev/null 2>&1; then
+      say "installing them needs root; sudo wants a password and there is no terminal to ask on. As root, run:"
+    else
+      say "installing them needs root, and sudo is not installed. As root, run:"
+    fi
     say "    su -c '$steps'"
     say "then run this command again."
     exit 1
