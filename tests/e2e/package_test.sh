@@ -112,6 +112,15 @@ e2e_equal "the manual page renders without a warning" "" "$(cat "$E2E_ART/man-wa
 for word in --help --version --new vimo.ini XDG_CONFIG_HOME SIGTERM SIGHUP SIGINT "Vimo Pinlet $VIMO_VERSION"; do
   e2e_check "the manual page tells of $word" grep -q -F -- "$word" "$E2E_ART/man.txt"
 done
+# Every option the program's --help lists is in the manual page.
+"$root/usr/bin/vimo-pinlet" --help >"$E2E_ART/help.txt" 2>&1
+options=$(grep -o -E '^  --[a-z-]+' "$E2E_ART/help.txt" | tr -d ' ')
+e2e_check "--help lists options" test -n "$options"
+for option in $options; do
+  e2e_check "the manual page documents $option" grep -q -F -- "$option" "$E2E_ART/man.txt"
+done
+e2e_check "the installed program's --version is the package's" \
+  grep -q -F "$VIMO_VERSION" <<<"$("$root/usr/bin/vimo-pinlet" --version 2>&1)"
 e2e_check "the installed program has PIE, stack protector, fortify, relro and bindnow" \
   hardened "$root/usr/bin/vimo-pinlet"
 exec_name=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/vimo-pinlet.desktop")
