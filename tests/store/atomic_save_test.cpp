@@ -59,13 +59,18 @@ class SaveFailure : public ::testing::Test {
   }
   // Saves in a child after `prepare` ran there and checks that the save
   // failed with the store's message and changed nothing in its folder.
-  void ExpectFailedSave(const std::function<bool()>& prepare, const std::string& what) {
+  // `lock` and `unlock` run here around the child, for rights that would keep
+  // this process out of the folder too when it is not root.
+  void ExpectFailedSave(const std::function<bool()>& prepare, const std::string& what,
+                        const std::function<void()>& lock = {}, const std::function<void()>& unlock = {}) {
     const std::string expected = dir_.Read();
     const std::vector<std::string> entries = dir_.FolderEntries();
+    if (lock) lock();
     fakes::ChildResult child = fakes::RunInChild([&] {
       if (!prepare()) return std::string("<could not prepare>");
       return SaveAndReport(next_);
     });
+    if (unlock) unlock();
     EXPECT_TRUE(child.exitedNormally) << what;
     EXPECT_EQ(child.output, "Unable to write to vimo.ini.") << what;
     EXPECT_EQ(dir_.Read(), expected) << what;
@@ -117,9 +122,11 @@ TEST_F(SaveFailure, AFolderThatCannotBeWrittenLeavesThePreviousStore) {
 
 TEST_F(SaveFailure, AFolderThatCannotBeEnteredLeavesThePreviousStore) {
   OpenPathForNobody();
-  ::chmod(dir_.Folder().c_str(), 0666);  // listed and written, but not searched
-  ExpectFailedSave(fakes::DropRootRights, "folder without search right");
-  ::chmod(dir_.Folder().c_str(), 0700);
+  const std::string folder = dir_.Folder();
+  ExpectFailedSave(
+      fakes::DropRootRights, "folder without search right",
+      [&] { ::chmod(folder.c_str(), 0666); },  // listed and written, but not searched
+      [&] { ::chmod(folder.c_str(), 0700); });
   EXPECT_EQ(dir_.Read(), before_);
 }
 

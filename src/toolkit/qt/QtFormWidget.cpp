@@ -111,7 +111,11 @@ void FormWidget::paintEvent(QPaintEvent*) {
   p.setFont(f);
   p.setPen(active ? QColor(255, 255, 255) : QColor(212, 208, 200));
   const QRect text = title.adjusted(2, 0, -2, 0);
-  const CaptionLayout& caption = CaptionFor(windowTitle(), text.width(), f);
+  // A named title: GCC 14 takes a reference returned by a call that was given a
+  // temporary for a dangling one (-Wdangling-reference), though the layout is
+  // the shared one, not the argument.
+  const QString titleText = windowTitle();
+  const CaptionLayout& caption = CaptionFor(titleText, text.width(), f);
   p.drawStaticText(text.left(), text.top() + (text.height() - caption.lineHeight) / 2, caption.text);
 }
 
