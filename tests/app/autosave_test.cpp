@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
 
 #include "PinletFixture.h"
 #include "app/AutoSave.h"
 #include "app/SaveSchedule.h"
 #include "notes/UFoglio.h"
 #include "store/FakeStoreHost.h"
+#include "store/StoreRefusal.h"
 #include "support/ToolkitProbe.h"
 
 namespace {
@@ -264,6 +267,30 @@ TEST_F(AutoSaveTest, TheEndWritesTheStoreBeforeTheIconGoes) {
   Exit();
   tk::SetShell(&shell);
   EXPECT_NE(atIconRemoval.find("0=at the end\n"), std::string::npos) << atIconRemoval;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AutoSaveTest, ASaveWhileRunningOfAStoreThatCannotBeUsedGoesBesideIt) {
+  // More notes than the program can show: the store is refused at start.
+  std::string stored = "[boot]\r\nfile=10001\r\n[1]\r\nline=1\r\n0=kept\r\n";
+  home.WriteStore(stored);
+  StartAndLoad();
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  ASSERT_NE(store::StoreRefusal(), nullptr);
+  const std::string newFile = store::StoreRefusal()->newFile;
+  ASSERT_TRUE(NewNoteWithTyping("typed beside"));
+  const auto newText = [&] {
+    std::ifstream in(newFile, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  ASSERT_TRUE(RunUntil([&] { return newText().find("0=typed beside") != std::string::npos; }, 3000))
+      << "no save while running went to " << newFile;
+  EXPECT_EQ(home.ReadStore(), stored);
+  Exit();
+  EXPECT_EQ(home.ReadStore(), stored);
 }
 
 }  // namespace
