@@ -125,14 +125,15 @@ void TTFoglio::SetWidth(int value) {
   const tk::TRect desktop = Desktop();
   const int shown = Bounded(value, desktop.Right - desktop.Left);
   TForm::SetWidth(shown);
-  FWidth = {value, shown == value ? -1 : TForm::Width()};
+  // The window may also have been kept at its least size.
+  FWidth = {value, TForm::Width() == value ? -1 : TForm::Width()};
 }
 
 void TTFoglio::SetHeight(int value) {
   const tk::TRect desktop = Desktop();
   const int shown = Bounded(value, desktop.Bottom - desktop.Top);
   TForm::SetHeight(shown);
-  FHeight = {value, shown == value ? -1 : TForm::Height()};
+  FHeight = {value, TForm::Height() == value ? -1 : TForm::Height()};
 }
 
 int TTFoglio::LineCount() const { return Memo1->Lines().Count(); }

@@ -138,6 +138,16 @@ TEST_F(NoteWindowTest, ASizeBeyondTheDesktopIsShownAtTheDesktopsAndKeptUntilTheN
     EXPECT_EQ(note->Width(), 300);
     EXPECT_EQ(note->Height(), 200);
   }
+  // A size below the window's least one reads as given too.
+  for (const int w : {-5, 0, 1}) {
+    TTFoglio* note = Make();
+    note->SetHeight(w);
+    note->SetWidth(w);
+    probe::ProcessEvents();
+    EXPECT_GE(note->tk::TForm::Width(), 0) << w;
+    EXPECT_EQ(note->Width(), w);
+    EXPECT_EQ(note->Height(), w);
+  }
   // A size the desktop holds is the window's own.
   TTFoglio* small = Make();
   small->SetWidth(desktopWidth);
