@@ -87,10 +87,16 @@ TPinlet::TPinlet(tk::TComponent* owner) : tk::TForm(owner) {
                                    std::int32_t x, std::int32_t y) { TrayIcon1MouseDown(s, b, sh, x, y); });
 
   FAutoSave = std::make_unique<TAutoSave>(*this);
+  // When the active window goes, the keyboard goes to the newest note on the screen.
+  tk::Application->NextActiveForm = [this] {
+    return dynamic_cast<tk::TForm*>(notes::NewestShown(FHead));
+  };
+
   tk::Dispatch([this] { FormCreate(this); });
 }
 
 TPinlet::~TPinlet() {
+  if (tk::Application) tk::Application->NextActiveForm = nullptr;
   tk::Dispatch([this] { FormDestroy(this); });
   // What a failed shut-down left is destroyed unsaved, the links with it.
   FreeNotes();

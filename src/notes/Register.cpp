@@ -40,6 +40,14 @@ bool TuttiVisibili(PNoteLink head) {
   return result;
 }
 
+INote* NewestShown(PNoteLink head) {
+  for (PNoteLink cursor = head; cursor; cursor = cursor->Older) {
+    INote* note = cursor->Note;
+    if (note && !IsTombstone(*note) && note->Visible()) return note;
+  }
+  return nullptr;
+}
+
 void FreeLinks(PNoteLink& head) {
   PNoteLink cursor = head;
   while (cursor) {

@@ -24,6 +24,10 @@ void NewPost(PNoteLink& head, const NoteMaker& make, bool onTop, bool showNotes)
 // TuttiVisibili ("all visible"): true when every live note is visible; stops at the first hidden live note.
 bool TuttiVisibili(PNoteLink head);
 
+// The newest live note that is visible, or null: the one that takes the
+// keyboard focus when the active window goes (a note's Exit, a closed dialog).
+INote* NewestShown(PNoteLink head);
+
 // Frees every link (not the notes) and empties the register.
 void FreeLinks(PNoteLink& head);
 

@@ -46,6 +46,11 @@ class TApplication : public TComponent {
   TForm* MainForm() const { return mainForm_; }
   void SetMainForm(TForm* form) { mainForm_ = form; }
 
+  // Picks the form that takes the activation when the active form is hidden
+  // (closed, or a modal showing ended); the program's own rule. Unset, or
+  // returning null, leaves the choice to the window system.
+  std::function<TForm*()> NextActiveForm;
+
   void SetEventLoop(IEventLoop* loop) { loop_ = loop; }
   IEventLoop* EventLoop() const { return loop_; }
   void Run();

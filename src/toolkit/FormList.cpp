@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/Application.h"
+
 namespace tk {
 namespace {
 std::vector<TForm*>& List() {
@@ -43,6 +45,19 @@ std::vector<TForm*> DisableOthers(const TForm* except) {
 void Reenable(const std::vector<TForm*>& forms) {
   for (TForm* form : forms)
     if (Exists(form)) form->SetEnabled(true);
+}
+
+TForm* ShowingModally() {
+  const auto& list = List();
+  for (auto it = list.rbegin(); it != list.rend(); ++it)
+    if ((*it)->Modal() && (*it)->Visible()) return *it;
+  return nullptr;
+}
+
+void ActivateNext(const TForm* gone) {
+  if (!Application || !Application->NextActiveForm) return;
+  TForm* next = Application->NextActiveForm();
+  if (next && next != gone && Exists(next) && next->Visible()) next->Activate();
 }
 
 }  // namespace forms

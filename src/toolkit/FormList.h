@@ -16,4 +16,10 @@ std::vector<TForm*> DisableOthers(const TForm* except);
 // Enables those again, skipping any freed in the meantime.
 void Reenable(const std::vector<TForm*>& forms);
 
+// The newest form that is being shown modally, or null.
+TForm* ShowingModally();
+// After the active form `gone` was hidden: activates the form the program's
+// rule (TApplication::NextActiveForm) picks, when it is shown and not `gone`.
+void ActivateNext(const TForm* gone);
+
 }  // namespace tk::forms

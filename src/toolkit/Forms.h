@@ -39,12 +39,17 @@ class TForm : public TWinControl {
   void SetClientWidth(int value);
   void SetClientHeight(int value);
 
+  // A window that the window manager iconified is not visible; showing it
+  // brings it back.
   bool Visible() const;
   void SetVisible(bool visible);
   // Showing a hidden window activates it and raises it in front of the windows
   // of its style, with the focus in its active control.
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
+  // Brings a shown window in front of the windows of its style and gives it
+  // the keyboard focus, in its active control; nothing for a hidden one.
+  void Activate();
   bool Enabled() const;
   void SetEnabled(bool enabled);
   void SetActiveControl(TWinControl* control);

@@ -57,4 +57,36 @@ TEST(FormShowingTest, AWindowShownByAHandlerIsShownOnceWhereTheHandlerLeftIt) {
   EXPECT_EQ(hiddenShows.shownAt.size(), 1u);
 }
 
+// The window manager iconifies a window (a pager, a key of its own): the form
+// is not visible, and showing it, in the loop or outside, brings it back.
+TEST(FormShowingTest, AWindowIconifiedByTheWindowManagerIsNotVisibleUntilShownAgain) {
+  tk::TForm shownInTheLoop(nullptr), shownOutside(nullptr), hiddenIconified(nullptr);
+  tk::IEventLoop* loop = tk::qt::BackendLoop();
+  for (tk::TForm* form : {&shownInTheLoop, &shownOutside, &hiddenIconified}) {
+    form->Show();
+    QWidget* w = form->Impl().widget;
+    // What Qt does when the manager says the window is iconic.
+    w->setWindowState(w->windowState() | Qt::WindowMinimized);
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_FALSE(form->Visible()) << "iconified counts as not shown";
+  }
+  // Hidden while iconified, then shown: it comes up as a normal window.
+  hiddenIconified.Hide();
+  EXPECT_FALSE(hiddenIconified.Visible());
+
+  probe::Later(5, [&] {
+    shownInTheLoop.Show();
+    hiddenIconified.Show();
+  });
+  probe::Later(40, [&] { loop->Quit(); });
+  loop->Run();
+  shownOutside.Show();
+  probe::ProcessEvents(10);
+  for (tk::TForm* form : {&shownInTheLoop, &shownOutside, &hiddenIconified}) {
+    EXPECT_TRUE(form->Visible());
+    EXPECT_FALSE(form->Impl().widget->isMinimized());
+    EXPECT_TRUE(form->Impl().widget->isVisible());
+  }
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "toolkit/FormList.h"
 #include "toolkit/Platform.h"
 #include "toolkit/qt/QtArrival.h"
+#include "toolkit/qt/QtDesktopMode.h"
 #include "toolkit/qt/QtEnding.h"
 #include "toolkit/qt/QtForm.h"
 #include "toolkit/qt/QtPlacement.h"
@@ -89,6 +90,7 @@ void ShowPending() {
   showsQueuedOn = nullptr;
   const std::vector<QPointer<QWidget>> pending = std::move(toShow);
   toShow.clear();
+  qt::LeaveShowingDesktop();
   for (const QPointer<QWidget>& w : pending) {
     auto* window = static_cast<qt::FormWidget*>(w.data());
     FormImpl* f = window ? window->impl : nullptr;
@@ -230,7 +232,20 @@ void FormImpl::FocusActiveControl() {
 
 void FormImpl::ShowNow() {
   QWidget* w = widget;
-  if (!w || w->isVisible()) return;
+  if (!w) return;
+  const Qt::WindowStates normal = w->windowState() & ~Qt::WindowMinimized;
+  if (w->isVisible()) {
+    if (!w->isMinimized()) return;
+    // Iconified by the window manager: brought back, raised and activated as
+    // a showing is.
+    w->setWindowState(normal);
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
+    ActivateAtTheEndOfTheTurn(w);
+    FocusActiveControl();
+    return;
+  }
+  // Hidden while iconified, it would be mapped iconified again.
+  if (w->windowState() != normal) w->setWindowState(normal);
   const bool made = qt::KeepOffTaskbarBeforeShow(w);
   w->show();
   qt::KeepOffTaskbarAfterShow(w, made);
@@ -311,7 +326,8 @@ void TForm::SetClientWidth(int value) { SetWidth(value + Width() - ClientWidth()
 void TForm::SetClientHeight(int value) { SetHeight(value + Height() - ClientHeight()); }
 
 bool TForm::Visible() const {
-  return Impl().widget && (Impl().widget->isVisible() || Of(*this).showPending);
+  const QWidget* w = Impl().widget;
+  return w && ((w->isVisible() && !w->isMinimized()) || Of(*this).showPending);
 }
 
 void TForm::SetVisible(bool visible) {
@@ -320,8 +336,12 @@ void TForm::SetVisible(bool visible) {
   if (!w) return;
   if (!visible) {
     f.showPending = false;
-    if (Application && Application->Terminated()) qt::StopEventsOfAnEndingWindow(w);
+    const bool ending = Application && Application->Terminated();
+    if (ending) qt::StopEventsOfAnEndingWindow(w);
+    // The window manager would pick a window of its own, or none.
+    const bool wasActive = w->isVisible() && w->isActiveWindow();
     w->hide();
+    if (wasActive && !ending) forms::ActivateNext(this);
     return;
   }
   if (Visible()) return;
@@ -339,6 +359,16 @@ void TForm::SetVisible(bool visible) {
     return;
   }
   f.ShowNow();
+}
+
+void TForm::Activate() {
+  FormImpl& f = Of(*this);
+  QWidget* w = f.widget;
+  // A showing still to come activates the window itself.
+  if (!w || !w->isVisible() || w->isMinimized()) return;
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
+  ActivateAtTheEndOfTheTurn(w);
+  f.FocusActiveControl();
 }
 
 bool TForm::Enabled() const { return Impl().widget && Impl().widget->isEnabled(); }
@@ -359,7 +389,9 @@ int TForm::ShowModal() {
     std::vector<TForm*> disabled;
     ~Restore() {
       form->modal_ = false;
+      // The others first, so that the activation can go back to one of them.
       forms::Reenable(disabled);
+      form->Hide();
     }
   } restore{this, forms::DisableOthers(this)};
   modal_ = true;
@@ -368,6 +400,7 @@ int TForm::ShowModal() {
   // A modal window is up before its loop starts.
   if (FormImpl& f = Of(*this); f.showPending) {
     f.showPending = false;
+    qt::LeaveShowingDesktop();
     f.ShowNow();
   }
   // The loop sees the result after the event whose handler set it; tray
@@ -375,7 +408,6 @@ int TForm::ShowModal() {
   while (modalResult_ == mrNone && !(Application && Application->Terminated()))
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   if (modalResult_ == mrNone) modalResult_ = mrCancel;
-  Hide();
   return modalResult_;
 }
 

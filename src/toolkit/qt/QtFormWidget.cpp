@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "toolkit/FormList.h"
 #include "toolkit/qt/QtForm.h"
 
 namespace tk::qt {
@@ -203,6 +204,12 @@ void FormWidget::closeEvent(QCloseEvent* event) {
 void FormWidget::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowTitleChange)
     update();
+  // The window manager activated a window that a modal showing disabled (the
+  // user clicked it): the keyboard stays with the dialog, as on Windows.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isEnabled()) {
+    if (TForm* modal = forms::ShowingModally(); modal && modal != (impl ? impl->Form() : nullptr))
+      modal->Activate();
+  }
   QWidget::changeEvent(event);
 }
 

@@ -195,17 +195,23 @@ int TForm::ClientHeight() const {
 void TForm::SetClientWidth(int value) { SetWidth(Width() - ClientWidth() + value); }
 void TForm::SetClientHeight(int value) { SetHeight(Height() - ClientHeight() + value); }
 
-bool TForm::Visible() const {
-  return Impl().hwnd && (GetWindowLongA(Impl().hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
-}
+namespace {
+bool Mapped(::HWND hwnd) { return hwnd && (GetWindowLongA(hwnd, GWL_STYLE) & WS_VISIBLE) != 0; }
+}  // namespace
+
+bool TForm::Visible() const { return Mapped(Impl().hwnd) && !IsIconic(Impl().hwnd); }
 
 void TForm::SetVisible(bool visible) {
   FormImpl& impl = ImplOf(*this);
-  if (!impl.hwnd || visible == Visible()) return;
+  if (!impl.hwnd) return;
   if (!visible) {
+    if (!Mapped(impl.hwnd)) return;
+    const bool wasActive = GetActiveWindow() == impl.hwnd;
     ShowWindow(impl.hwnd, SW_HIDE);
+    if (wasActive && !(Application && Application->Terminated())) forms::ActivateNext(this);
     return;
   }
+  if (Visible()) return;
   if (!impl.shownOnce && impl.position == poScreenCenter && HasScreen()) {
     const int left = (Screen().Width() - Width()) / 2;
     const int top = (Screen().Height() - Height()) / 2;
@@ -213,11 +219,18 @@ void TForm::SetVisible(bool visible) {
   }
   impl.shownOnce = true;
   // Showing activates the window and raises it in front of its style's windows.
-  ShowWindow(impl.hwnd, SW_SHOW);
+  ShowWindow(impl.hwnd, IsIconic(impl.hwnd) ? SW_RESTORE : SW_SHOW);
   SetWindowPos(impl.hwnd, win32::kTop(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   // The keyboard too: the shell lets the program take the foreground while it
   // handles a click on its icon, which is when notes are made.
   SetForegroundWindow(impl.hwnd);
+}
+
+void TForm::Activate() {
+  ::HWND hwnd = Impl().hwnd;
+  if (!Visible()) return;
+  SetWindowPos(hwnd, win32::kTop(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetForegroundWindow(hwnd);
 }
 
 bool TForm::Enabled() const { return Impl().hwnd && IsWindowEnabled(Impl().hwnd); }
