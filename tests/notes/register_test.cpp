@@ -120,6 +120,37 @@ TEST(TuttiVisibili, Cases) {
   }
 }
 
+// The note that takes the keyboard when the active window goes: the newest
+// live one on the screen. Each case: the notes oldest first as
+// "name:state" (shown, hidden, deleted-but-shown), and the one expected.
+TEST(NewestShown, Cases) {
+  struct Case {
+    std::vector<std::string> notes;
+    std::string expected;  // empty: none
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{"A:hidden", "B:hidden"}, ""},
+      {{"A:shown", "B:shown", "C:shown"}, "C"},
+      {{"A:shown", "B:shown", "C:hidden"}, "B"},
+      {{"A:shown", "B:hidden", "C:hidden"}, "A"},
+      // A tombstone never takes it, even one still on the screen.
+      {{"A:shown", "B:deleted-but-shown"}, "A"},
+      {{"A:deleted-but-shown"}, ""},
+  };
+  for (const Case& c : cases) {
+    Board b;
+    for (const std::string& spec : c.notes) {
+      const std::string name = spec.substr(0, spec.find(':')), state = spec.substr(spec.find(':') + 1);
+      FakeNote* note = b.Add(name.c_str());
+      note->visible = state != "hidden";
+      if (state == "deleted-but-shown") note->caption = notes::kDeletedCaption;
+    }
+    const auto* found = static_cast<const FakeNote*>(notes::NewestShown(b.head));
+    EXPECT_EQ(found ? found->name : std::string(), c.expected) << ::testing::PrintToString(c.notes);
+  }
+}
+
 // A note that counts how often its visibility is read.
 struct CountingNote : FakeNote {
   mutable int reads = 0;
