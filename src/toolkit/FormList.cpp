@@ -55,6 +55,11 @@ TForm* ShowingModally() {
 }
 
 void ActivateNext(const TForm* gone) {
+  // A dialog shown modally keeps the keyboard (one above it has ended).
+  if (TForm* modal = ShowingModally(); modal && modal != gone) {
+    modal->Activate();
+    return;
+  }
   if (!Application || !Application->NextActiveForm) return;
   TForm* next = Application->NextActiveForm();
   if (next && next != gone && Exists(next) && next->Visible()) next->Activate();

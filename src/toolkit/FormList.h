@@ -18,8 +18,9 @@ void Reenable(const std::vector<TForm*>& forms);
 
 // The newest form that is being shown modally, or null.
 TForm* ShowingModally();
-// After the active form `gone` was hidden: activates the form the program's
-// rule (TApplication::NextActiveForm) picks, when it is shown and not `gone`.
+// After the active form `gone` was hidden: activates the dialog being shown
+// modally, if any, or else the form the program's rule
+// (TApplication::NextActiveForm) picks, when it is shown and not `gone`.
 void ActivateNext(const TForm* gone);
 
 }  // namespace tk::forms

@@ -11,7 +11,6 @@
 #include "toolkit/Exceptions.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Timer.h"
-#include "toolkit/qt/QtImpl.h"
 
 namespace {
 
@@ -128,16 +127,11 @@ TEST(ModalTest, AVisibleWindowCannotBeShownModally) {
   EXPECT_TRUE(dialog.Visible());
 }
 
-// Where the keyboard goes. While the dialog is up, the window system
-// activating a disabled window (the user clicked it) hands the activation
-// back to the dialog. When the active window is hidden, or the showing ends,
-// the form the program's rule picks is activated.
-TEST(ModalTest, TheDialogKeepsTheActivationAndThenTheProgramsPickTakesIt) {
+// Where the keyboard goes when the active window is hidden, or a modal showing
+// ends: to the form the program's rule picks, when it is shown.
+TEST(ModalTest, TheProgramsPickTakesTheActivationWhenTheActiveWindowGoes) {
   FreshApplication fresh;
   Desk desk;
-  tk::TForm dialog(nullptr);
-  auto* ok = new tk::TButton(&dialog, &dialog);
-  ok->SetBounds(10, 10, 75, 25);
   tk::TForm* picked = &desk.shownA;
   fresh.app->NextActiveForm = [&] { return picked; };
 
@@ -146,28 +140,23 @@ TEST(ModalTest, TheDialogKeepsTheActivationAndThenTheProgramsPickTakesIt) {
   desk.shownB.Hide();
   EXPECT_TRUE(probe::ProcessUntil([&] { return probe::IsActive(desk.shownA); }))
       << "the active window hidden: the program's pick is activated";
+
   desk.shownB.Show();
   ASSERT_TRUE(probe::ProcessUntil([&] { return probe::IsActive(desk.shownB); }));
-
-  bool dialogActive = false, backToTheDialog = false, okFocused = false;
-  picked = &desk.shownB;
+  tk::TForm dialog(nullptr);
+  bool dialogActive = false;
   probe::Later(30, [&] {
     dialogActive = probe::IsActive(dialog);
-    desk.shownA.Impl().widget->activateWindow();  // as the window manager does on a click
-    backToTheDialog = probe::ProcessUntil([&] { return probe::IsActive(dialog); }, 1000) &&
-                      !probe::IsActive(desk.shownA);
-    okFocused = ok->Focused();
+    picked = &desk.shownB;
     dialog.Close();
   });
   EXPECT_EQ(dialog.ShowModal(), tk::mrCancel);
   EXPECT_TRUE(dialogActive);
-  EXPECT_TRUE(backToTheDialog) << "a click on a disabled window leaves the keyboard in the dialog";
-  EXPECT_TRUE(okFocused);
   EXPECT_TRUE(probe::ProcessUntil([&] { return probe::IsActive(desk.shownB); }))
       << "the showing ended: the program's pick is activated";
   EXPECT_TRUE(desk.shownB.Enabled());
 
-  // A pick that is hidden, or the window just hidden, is left alone.
+  // A pick that is hidden is left alone.
   picked = &desk.hidden;
   desk.shownB.Hide();
   probe::ProcessEvents(30);

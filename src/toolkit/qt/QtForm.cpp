@@ -364,7 +364,7 @@ void TForm::SetVisible(bool visible) {
 void TForm::Activate() {
   FormImpl& f = Of(*this);
   QWidget* w = f.widget;
-  // A showing still to come activates the window itself.
+  // Hidden or iconified: nothing (a showing still to come activates it anyway).
   if (!w || !w->isVisible() || w->isMinimized()) return;
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
   ActivateAtTheEndOfTheTurn(w);
