@@ -3,7 +3,8 @@
 # program exports its own tray menu: the host shows it natively, a choice runs
 # the item's command as the program's own popup does, the check marks follow
 # the options, and no D-Bus request waits for a menu or a dialog. The host may
-# restart, or come after the program, and gets the icon with its menu.
+# restart, or come after the program, and gets the icon with its menu; an
+# icon that Qt docked into an XEmbed tray docks into the panel the same way.
 if [ -z "${VIMO_SNI_BUS:-}" ]; then
   command -v dbus-run-session >/dev/null || { echo "sni_tray: no dbus-run-session (dbus-daemon)" >&2; exit 77; }
   VIMO_SNI_BUS=1 exec dbus-run-session -- bash "$0" "$@"
@@ -168,6 +169,7 @@ open_panel_menu && {
   sleep 0.6
   wait_panel_menus 2 || e2e_fail "the Options submenu did not open"
   e2e_shot "options-submenu"
+  cp "$E2E_ART/$(printf '%02d' "$E2E_SHOT")-options-submenu.png" "$E2E_ART/panel-menu-options.png"
   read -r sx sy sw sh <<<"$(e2e_geometry "$(panel_menus | grep -vx "$main_menu" | head -n 1)")"
   xdotool mousemove --sync $((sx + sw / 2)) $((sy + sh / 8)) sleep 0.3 click 1
 }
@@ -253,4 +255,28 @@ else
   e2e_abort "Exit through the exported menu did not end the program"
 fi
 e2e_equal "the options stored at that exit" "Visible=1 OnStart=1 OnTop=1 ShowAllWhenAdd=1" "$(ini_options "$STORE")"
+
+# ---- from an XEmbed tray to the panel: the icon docks into the panel's tray
+# the XEmbed way, and the right press opens the program's own popup there
+rm -f "$STORE"
+desktop_sni_stop || e2e_fail "the panel did not go away"
+desktop_tray_start || e2e_abort "trayer did not start"
+e2e_start_program
+e2e_wait_started
+e2e_equal "no StatusNotifierItem while the tray is trayer" "" "$(sni_service)"
+desktop_tray_stop
+desktop_sni_start || e2e_abort "the panel did not start"
+desktop_wait_for 10 sni_find_icon || e2e_fail "the icon did not come to the panel"
+e2e_equal "still no StatusNotifierItem: the icon is docked" "" "$(sni_service)"
+xdotool mousemove 10 400
+xdotool mousemove --sync "$ICON_X" "$ICON_Y" click 3
+e2e_check "a right click opened the program's own popup" e2e_wait_menus 1 3
+e2e_shot "own-popup-in-panel"
+xdotool key --delay 80 Up Return
+if e2e_wait_exit 10; then
+  e2e_equal "Exit from the own popup: exit status" 0 "$PROGRAM_STATUS"
+else
+  e2e_abort "Exit from the own popup did not end the program"
+fi
+e2e_equal "stored at that exit" "0" "$(ini_get "$STORE" boot file)"
 e2e_finish

@@ -218,7 +218,8 @@ class QtShell final : public IShell {
       QMenu* owner = &exported;
       for (QAction* action : LeafActions(exported)) {
         QObject::connect(action, &QAction::triggered, owner, [this, key, owner, action] {
-          // Runs the choice on the next turn: the host's request has its reply first.
+          // The choice runs on a later turn, so the host's Event has its reply
+          // first (Qt 6.4 already triggers the action queued; this keeps it so).
           TMenuItem* item = ItemOf(action);
           QMetaObject::invokeMethod(
               owner, [this, key, item] { ExportedChoice(key, item); }, Qt::QueuedConnection);
