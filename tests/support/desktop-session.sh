@@ -121,7 +121,8 @@ desktop_tray_window() {
 }
 
 # The icons docked in trayer, one a line: "window width height x y" (absolute
-# position of the icon's top-left corner); trayer's own 1x1 child is left out.
+# position of the icon's top-left corner); trayer's own child, 1 pixel wide or
+# high, is left out.
 desktop_tray_icons() {
   local panel
   panel=$(desktop_tray_window) || return 1
@@ -133,7 +134,8 @@ desktop_tray_icons() {
           abs = $(i + 1)
           gsub(/\+/, " +", abs); gsub(/-/, " -", abs)
           split(abs, pos, " ")
-          if (size[1] > 1 || size[2] > 1) print $1, size[1], size[2], pos[1] + 0, pos[2] + 0
+          # trayer stretches its 1-pixel-wide child to the panel height at times
+          if (size[1] > 1 && size[2] > 1) print $1, size[1], size[2], pos[1] + 0, pos[2] + 0
           break
         }
       }
