@@ -166,8 +166,6 @@ void TPinlet::FormDestroy(tk::TObject*) {
 }
 
 void TPinlet::SaveBeforeEnd() {
-  if (FSavedAtEnd) return;
-  FSavedAtEnd = true;
   // A save still being written is finished first: the two never overlap.
   FAutoSave->Finish();
   if (!FLoadBegun) {
@@ -179,21 +177,28 @@ void TPinlet::SaveBeforeEnd() {
     store::LoadAll(*this);
     FShowNotes = shown;
   }
+  WriteAtEnd(store::TStoreSnapshot::Take(*this));
+}
+
+void TPinlet::WriteAtEnd(std::unique_ptr<store::TStoreSnapshot> copy) {
+  // Written once more only when something changed since the last time.
+  if (FEndSave && *copy == *FEndSave) return;
+  FEndSave = std::move(copy);
   // The count reset, every live note oldest first and the options, replacing
-  // the store in one step so an interrupted save loses nothing.
-  store::SaveAll(*this);
+  // the store in one step so an interrupted save loses nothing. The copy
+  // writes the same file as the main window would.
+  store::SaveAll(*FEndSave);
 }
 
 void TPinlet::SaveAtAbruptEnd() {
-  if (FSavedAtEnd || FLoading) return;
-  FSavedAtEnd = true;
+  if (FLoading) return;
   FAutoSave->Finish();
   try {
-    const auto copy = store::TStoreSnapshot::Take(*this);
+    auto copy = store::TStoreSnapshot::Take(*this);
     // The stored notes not yet loaded follow the notes made meanwhile, as
     // the end's own load puts them.
     if (!FLoadBegun) store::LoadAllFrom(*store::OpenStore().Load(), *copy);
-    store::SaveAll(*copy);
+    WriteAtEnd(std::move(copy));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vimo-pinlet: %s\n", e.what());
   }

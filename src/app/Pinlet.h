@@ -16,6 +16,10 @@ namespace tray {
 class TTrayIcon;
 }
 
+namespace store {
+class TStoreSnapshot;
+}
+
 namespace app {
 
 class TAutoSave;
@@ -52,7 +56,8 @@ class TPinlet : public tk::TForm, public store::IStoreHost {
   void Exit1Click(tk::TObject* Sender);
   // The end's save, before any window is taken down: waits for a save that is
   // running, loads the stored notes if they were not yet, and writes the
-  // store (raising the write error). Runs once; later calls do nothing.
+  // store (raising the write error). A later call writes again only what
+  // changed since, and no more saves run while the program goes on.
   void SaveBeforeEnd();
   // For a process that ends without coming back to the entry (the display
   // went away): the same save from what is in memory, with no window used and
@@ -95,6 +100,8 @@ class TPinlet : public tk::TForm, public store::IStoreHost {
   std::int32_t NextTop() const { return FNextTop; }
   // The stored notes have been loaded into the register (or an attempt began).
   bool StoredNotesLoaded() const { return FLoadBegun; }
+  // Prova is loading and showing the stored notes: an end's save must wait for them.
+  bool Loading() const { return FLoading; }
   TAutoSave& AutoSave() const { return *FAutoSave; }
 
  private:
@@ -102,6 +109,8 @@ class TPinlet : public tk::TForm, public store::IStoreHost {
   // The display rules on every live note, oldest first.
   void VisualizzaLiveNotes();
   void FreeNotes();
+  // The end's write of the copy, unless the last one wrote the same.
+  void WriteAtEnd(std::unique_ptr<store::TStoreSnapshot> copy);
 
   std::int32_t FNextLeft = 21;
   std::int32_t FNextTop = 21;
@@ -117,8 +126,8 @@ class TPinlet : public tk::TForm, public store::IStoreHost {
   bool FLoadBegun = false;
   // Prova is loading and showing the stored notes.
   bool FLoading = false;
-  // The end's save has run (or failed): the destruction writes no second one.
-  bool FSavedAtEnd = false;
+  // What the end's save wrote (or failed to write); null before it ran.
+  std::unique_ptr<store::TStoreSnapshot> FEndSave;
   std::unique_ptr<TAutoSave> FAutoSave;
 };
 

@@ -120,8 +120,15 @@ int RunProgram(int& argc, char** argv) {
   tk::TApplication application;
   tk::TBackend backend(argc, argv);
   InitApplication(application);
-  // A signal or the session's end quits the loop; the save below runs as for "Exit".
-  tk::WatchTermination([&application] { application.Terminate(); });
+  // A signal or the session's end quits the loop and writes the store at once,
+  // as "Exit" does: the loop may take a while to wind down (a thousand windows'
+  // pending work) and the display may be going with the session. While the
+  // stored notes are being loaded the rest of them must come in first: the
+  // save after the loop writes them all. It also writes what changed since.
+  tk::WatchTermination([&application] {
+    application.Terminate();
+    if (gRunning && !gRunning->Loading()) tk::Dispatch([] { gRunning->SaveBeforeEnd(); });
+  });
   TPinlet* mainWindow = CreateMainWindow(application);
   if (!mainWindow) return 1;
   gRunning = mainWindow;

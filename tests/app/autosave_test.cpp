@@ -246,6 +246,28 @@ TEST_F(AutoSaveTest, NotesMadeDuringTheSplashAreSavedAfterTheLoad) {
   EXPECT_EQ(home.ReadStore(), whileRunning);
 }
 
+// A signal writes the store at once and the loop winds down after it: the
+// save after the loop writes again only what changed meanwhile.
+TEST_F(AutoSaveTest, TheEndsSaveWritesAgainOnlyWhatChangedSince) {
+  StartAndLoad();
+  LeftClick();
+  notes::INote* note = pinlet->Head()->Note;
+  note->AddLine("first");
+  pinlet->SaveBeforeEnd();
+  ASSERT_NE(home.ReadStoreText().find("0=first\n"), std::string::npos);
+  const FileStamp once = StampOf(home.Store());
+  pinlet->SaveBeforeEnd();
+  EXPECT_EQ(StampOf(home.Store()), once) << "written again with nothing changed";
+  auto* window = dynamic_cast<notes::TTFoglio*>(note);
+  ASSERT_NE(window, nullptr);
+  probe::ProcessEvents(10);
+  probe::Type(*window->Memo1, "second");
+  RunFor(1300);
+  EXPECT_EQ(StampOf(home.Store()), once) << "no save runs while the program ends";
+  Exit();
+  EXPECT_NE(home.ReadStoreText().find("second"), std::string::npos) << home.ReadStoreText();
+}
+
 TEST_F(AutoSaveTest, TheEndWritesTheStoreBeforeTheIconGoes) {
   StartAndLoad();
   ASSERT_TRUE(NewNoteWithTyping("at the end"));

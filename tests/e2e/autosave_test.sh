@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Nothing typed is lost: the store is written while the program runs, once the
-# user pauses, so a SIGKILL a second and a half after typing finds the text on
+# Nothing typed is lost: nothing is written while nothing changed; the store
+# is written while the program runs, once the user pauses, so a SIGKILL a second and a half after typing finds the text on
 # disk; when the X server goes away the notes in memory are saved and the exit
 # status is non-zero; every signal whose default would end the program ends it
-# with the normal save, and SIGPIPE does not end it.
+# with the normal save, and SIGPIPE does not end it; a signal while a thousand
+# stored notes are being shown is taken without waiting for them all (the time
+# it took is logged).
 . "$(dirname "$0")/e2e-lib.sh"
 e2e_begin
 
@@ -19,10 +21,17 @@ new_note_with() {
 
 stored_text_has() { [ -f "$STORE" ] && tr -d '\r' <"$STORE" | grep -qx "[0-9]*=$1"; }
 
-# ---- a pause, then SIGKILL
-e2e_seed_store "${seeded[@]}"
+# ---- no change, no write: the file keeps its inode and its time
+e2e_seed_store "${seeded[@]}" "420 300 140 100|another"
+stamp() { stat -c '%i %.9Y' "$STORE"; }
+before=$(stamp)
 e2e_start_program
 e2e_wait_started
+e2e_wait_windows Pinlet 2 5 || e2e_fail "the stored notes were not shown"
+sleep 3.5
+e2e_equal "no change, no write (inode and time)" "$before" "$(stamp)"
+
+# ---- a pause, then SIGKILL
 new_note_with "typed before the kill"
 sleep 0.5
 e2e_check "no save before the user paused" eval '! stored_text_has "typed before the kill"'
@@ -31,7 +40,7 @@ kill -KILL "$PROGRAM_PID"
 e2e_wait_exit 5 || e2e_abort "SIGKILL did not end the program"
 e2e_check "after a pause and SIGKILL the text is on disk" stored_text_has "typed before the kill"
 e2e_equal "after SIGKILL: the seeded note" "${seeded[0]}" "$(ini_note "$STORE" 1)"
-e2e_equal "after SIGKILL: note count" 2 "$(ini_get "$STORE" boot file)"
+e2e_equal "after SIGKILL: note count" 3 "$(ini_get "$STORE" boot file)"
 
 # ---- the signals
 e2e_seed_store "${seeded[@]}"
@@ -56,6 +65,21 @@ sleep 0.3
 e2e_check "SIGPIPE does not end the program" e2e_running
 kill -TERM "$PROGRAM_PID"
 e2e_wait_exit 10 || e2e_abort "the program did not end on SIGTERM after SIGPIPE"
+
+# ---- a signal while a thousand stored notes are being shown
+many=()
+for ((i = 1; i <= 1000; i++)); do many+=("$((20 + i % 40 * 12)) $((20 + i % 30 * 12)) 130 90|stored $i"); done
+e2e_seed_store "${many[@]}"
+e2e_start_program
+until [ "$(e2e_window_count Pinlet)" -gt 0 ] || ! e2e_running; do sleep 0.005; done
+sent=$(e2e_now_ms)
+kill -TERM "$PROGRAM_PID"
+e2e_wait_exit 30 || e2e_abort "SIGTERM while the notes were shown did not end the program"
+written=$(stat -c %.3Y "$STORE" | tr -d .)
+e2e_log "1,000 notes being shown: SIGTERM to the store written $((written - sent)) ms, to the end $((PROGRAM_END_MS - sent)) ms"
+e2e_equal "SIGTERM while the notes were shown: exit status" 0 "$PROGRAM_STATUS"
+e2e_equal "SIGTERM while the notes were shown: every note kept" 1000 "$(ini_get "$STORE" boot file)"
+e2e_equal "SIGTERM while the notes were shown: the last note" "${many[999]}" "$(ini_note "$STORE" 1000)"
 
 # ---- the X server goes away
 e2e_seed_store "${seeded[@]}"
