@@ -125,9 +125,11 @@ int RunProgram(int& argc, char** argv) {
   // pending work) and the display may be going with the session. While the
   // stored notes are being loaded the rest of them must come in first: the
   // save after the loop writes them all. It also writes what changed since.
+  // The save comes before the loop is told to end, so that the error box of a
+  // failed save waits for the user.
   tk::WatchTermination([&application] {
-    application.Terminate();
     if (gRunning && !gRunning->Loading()) tk::Dispatch([] { gRunning->SaveBeforeEnd(); });
+    application.Terminate();
   });
   TPinlet* mainWindow = CreateMainWindow(application);
   if (!mainWindow) return 1;
