@@ -16,7 +16,8 @@
 # dpi=N: the prefix's display has N pixels per inch; a stored note is shown,
 #   saved by "Exit" byte for byte as it was, and shown in the same place again.
 # single: the command line answers --help, /?, --version (VIMO_VERSION) and a
-#   wrong option with text and status; a second start docks no second icon and
+#   wrong option with text and status (in a box when the program has no
+#   standard handles); a second start docks no second icon and
 #   has the first show its notes; --new makes notes in the running program; a
 #   killed program blocks no later start.
 # Everything it starts it ends by PID; the Wine server only for its own prefix.
@@ -273,6 +274,15 @@ single_flow() {
   [ "$(head -n 1 <<<"$ERR")" = "vimo-pinlet: unrecognized option '--bogus'" ] || fail "--bogus: stderr: $ERR"
   [ "$(sed -n 2p <<<"$ERR")" = "Usage: vimo-pinlet [--new]" ] || fail "--bogus: no usage after the error"
   [ -z "$(icon_centre)" ] || fail "an answer of the command line docked an icon"
+  # Opened from the desktop, with no standard handles and no console to attach
+  # to, the program shows its answer in a box.
+  (wine "$program" --version >&- 2>&- </dev/null; echo "$?" >"$scratch/box.status") &
+  local box_pid=$!
+  box_shown() { xdotool search --onlyvisible --name '^Vimo Pinlet$'; }
+  until_true 100 box_shown || fail "--version without standard handles showed no box"
+  xdotool mousemove 10 10 key Return
+  wait "$box_pid" || true
+  [ "$(cat "$scratch/box.status")" = 0 ] || fail "--version in a box: status $(cat "$scratch/box.status")"
 
   echo "program_e2e: one program per store"
   shown_notes() { xdotool search --onlyvisible --name '^Pinlet$' 2>/dev/null | grep -c .; }
