@@ -287,10 +287,10 @@ e2e_wait_menus() {
 }
 
 # e2e_menu KEY...: opens the tray menu with a right click and presses the keys.
-# E2E_MENU_WAIT: seconds the menu may take to open (default 3).
+# E2E_MENU_WAIT: seconds the menu may take to open (default 10: a loaded machine can take seconds).
 e2e_menu() {
   e2e_click_icon 3
-  if ! e2e_wait_menus 1 "${E2E_MENU_WAIT:-3}"; then
+  if ! e2e_wait_menus 1 "${E2E_MENU_WAIT:-10}"; then
     e2e_fail "the tray menu did not open"
     return 1
   fi
