@@ -4,10 +4,8 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
-#include <QMetaObject>
 #include <QPointer>
 #include <QPixmap>
-#include <QThread>
 #include <algorithm>
 #include <vector>
 
@@ -15,11 +13,10 @@
 #include "toolkit/Exceptions.h"
 #include "toolkit/FormList.h"
 #include "toolkit/Platform.h"
-#include "toolkit/qt/QtArrival.h"
-#include "toolkit/qt/QtDesktopMode.h"
 #include "toolkit/qt/QtEnding.h"
 #include "toolkit/qt/QtForm.h"
 #include "toolkit/qt/QtPlacement.h"
+#include "toolkit/qt/QtShowScheduler.h"
 #include "toolkit/qt/QtTaskbar.h"
 
 namespace tk {
@@ -27,86 +24,19 @@ namespace {
 
 FormImpl& Of(const TForm& form) { return static_cast<FormImpl&>(form.Impl()); }
 
-// Calls queued for the end of a turn go to an object of their own, not to the
-// application: Qt scans every posted event on each window shown while the
-// application has one pending, which with a thousand notes is a quadratic pass.
-// It is the application's child, so its queued calls go with the application.
-QObject* QueueHost() {
-  static QPointer<QObject> host;
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app) return nullptr;
-  if (!host) host = new QObject(app);
-  return host;
-}
-
-// Queues `call` for the end of the turn unless it is queued already; true when
-// it was queued now. `queuedOn` goes null with the host, and the call with it.
-bool QueueOnce(QPointer<QObject>& queuedOn, void (*call)()) {
-  QObject* host = QueueHost();
-  if (!host || queuedOn == host) return false;
-  queuedOn = host;
-  QMetaObject::invokeMethod(host, call, Qt::QueuedConnection);
-  return true;
-}
-
-// Showing activates the window, but only the last one shown in a turn of the
-// loop: a walk that shows a thousand notes would otherwise have each of them
-// activated in turn, and every change of the active window costs the window
-// manager a focus change and Qt a pass over all widgets.
-QPointer<QWidget> toActivate;
-QPointer<QObject> activationQueuedOn;
-
-void ActivateLastShown() {
-  activationQueuedOn = nullptr;
-  QWidget* w = toActivate;
-  toActivate = nullptr;
-  if (w && w->isVisible()) w->activateWindow();
-}
-
-void ActivateAtTheEndOfTheTurn(QWidget* w) {
-  toActivate = w;
-  QueueOnce(activationQueuedOn, &ActivateLastShown);
-}
-
-// A window shown by a handler is mapped when the handler is done, once, where
-// the handler left it: the loading of stored notes shows each note and then
-// places it, and every change to a mapped window costs the X server a pass
-// over all windows and repaints of the windows it uncovers. Before the loop
-// runs (start-up) a window is shown at once.
-//
-// The showing waits one turn more, behind the events that the handler's new
-// widgets posted (their polish requests): while a window still has one of
-// those pending, Qt scans the whole queue for every repaint it posts to it.
-std::vector<QPointer<QWidget>> toShow;
-QPointer<QObject> showsQueuedOn;
-bool showsWaitedATurn = false;
-
-void ShowPending() {
-  if (!showsWaitedATurn) {
-    showsWaitedATurn = true;
-    QMetaObject::invokeMethod(showsQueuedOn.data(), &ShowPending, Qt::QueuedConnection);
-    return;
-  }
-  showsQueuedOn = nullptr;
-  const std::vector<QPointer<QWidget>> pending = std::move(toShow);
-  toShow.clear();
-  qt::LeaveShowingDesktop();
-  for (const QPointer<QWidget>& w : pending) {
-    auto* window = static_cast<qt::FormWidget*>(w.data());
-    FormImpl* f = window ? window->impl : nullptr;
-    if (!f || !f->showPending) continue;  // destroyed or hidden again meanwhile
-    f->showPending = false;
-    f->ShowNow();
-    // Mapping a thousand notes takes seconds: an end asked for meanwhile is
-    // taken between two windows, and the rest are never mapped.
-    CheckTermination();
-    if (Application && Application->Terminated()) break;
-  }
-}
-
-void ShowAtTheEndOfTheTurn(QWidget* w) {
-  toShow.push_back(w);
-  if (QueueOnce(showsQueuedOn, &ShowPending)) showsWaitedATurn = false;
+// The forms' windows are mapped and activated through one scheduler.
+qt::ShowScheduler& Shows() {
+  // Never destroyed: its calls are queued on an object of the application's.
+  static qt::ShowScheduler& shows = *new qt::ShowScheduler({
+      [](QWidget* window) {
+        if (FormImpl* f = static_cast<qt::FormWidget*>(window)->impl) f->ShowNow();
+      },
+      [] {
+        CheckTermination();
+        return Application && Application->Terminated();
+      },
+  });
+  return shows;
 }
 
 Qt::WindowFlags FlagsFor(TFormStyle style) {
@@ -240,7 +170,7 @@ void FormImpl::ShowNow() {
     // a showing is.
     w->setWindowState(normal);
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
-    ActivateAtTheEndOfTheTurn(w);
+    Shows().Activate(w);
     FocusActiveControl();
     return;
   }
@@ -250,12 +180,11 @@ void FormImpl::ShowNow() {
   w->show();
   qt::KeepOffTaskbarAfterShow(w, made);
   qt::ConfirmPlacementAfterShow(w);
-  if (QThread::currentThread()->loopLevel() == 0) qt::WatchStartupArrival(w);
   // A native window made just now is already above every other; a raise would
   // cost the server a pass over all windows. The offscreen platform (tests)
   // has no stacking and says so on every raise.
   if (!made && QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
-  ActivateAtTheEndOfTheTurn(w);
+  Shows().Activate(w);
   FocusActiveControl();
 }
 
@@ -327,7 +256,7 @@ void TForm::SetClientHeight(int value) { SetHeight(value + Height() - ClientHeig
 
 bool TForm::Visible() const {
   const QWidget* w = Impl().widget;
-  return w && ((w->isVisible() && !w->isMinimized()) || Of(*this).showPending);
+  return w && ((w->isVisible() && !w->isMinimized()) || Shows().Pending(w));
 }
 
 void TForm::SetVisible(bool visible) {
@@ -335,7 +264,7 @@ void TForm::SetVisible(bool visible) {
   QWidget* w = f.widget;
   if (!w) return;
   if (!visible) {
-    f.showPending = false;
+    Shows().Cancel(w);
     const bool ending = Application && Application->Terminated();
     if (ending) qt::StopEventsOfAnEndingWindow(w);
     // The window manager would pick a window of its own, or none.
@@ -353,12 +282,7 @@ void TForm::SetVisible(bool visible) {
       SetBounds(left, top, Width(), Height());
     }
   }
-  if (QThread::currentThread()->loopLevel() > 0) {
-    f.showPending = true;
-    ShowAtTheEndOfTheTurn(w);
-    return;
-  }
-  f.ShowNow();
+  Shows().Show(w);
 }
 
 void TForm::Activate() {
@@ -367,7 +291,7 @@ void TForm::Activate() {
   // Hidden or iconified: nothing (a showing still to come activates it anyway).
   if (!w || !w->isVisible() || w->isMinimized()) return;
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
-  ActivateAtTheEndOfTheTurn(w);
+  Shows().Activate(w);
   f.FocusActiveControl();
 }
 
@@ -398,11 +322,7 @@ int TForm::ShowModal() {
   modalResult_ = mrNone;
   Show();
   // A modal window is up before its loop starts.
-  if (FormImpl& f = Of(*this); f.showPending) {
-    f.showPending = false;
-    qt::LeaveShowingDesktop();
-    f.ShowNow();
-  }
+  if (QWidget* w = Impl().widget) Shows().MapNow(w);
   // The loop sees the result after the event whose handler set it; tray
   // events, timers and nested modal showings are handled inside it.
   while (modalResult_ == mrNone && !(Application && Application->Terminated()))

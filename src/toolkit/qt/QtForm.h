@@ -50,7 +50,8 @@ struct FormImpl : ControlImpl {
   void NotifyIfMoved();
   // Gives the focus to the active control, or else the first tab stop.
   void FocusActiveControl();
-  // Maps the window now, raised, to be activated at the end of the turn.
+  // Maps the window now, raised, to be activated at the end of the turn; the
+  // scheduler says when (QtShowScheduler.h).
   void ShowNow();
 
   QPointer<QWidget> client;
@@ -58,8 +59,6 @@ struct FormImpl : ControlImpl {
   TFormStyle style = fsNormal;
   TPosition position = poDesigned;
   bool shownOnce = false;
-  // Shown by a handler, to be mapped when the handler is done.
-  bool showPending = false;
   QSize lastWindow;
   QSize lastClient;
   QPoint lastPosition;
