@@ -1,5 +1,6 @@
 // The store's cost: a full save and a full load of 10 to 10,000 notes of 20
-// lines of 40 characters, against one plain write-and-fsync of the same bytes.
+// lines of 40 characters, against one plain write-and-fsync of the same bytes;
+// a save after every note changed, and one note of many lines.
 // The files go to $VIMO_BENCH_DIR, else $TMPDIR, else /var/tmp: put them on a
 // real disk, since a RAM file system makes every fsync free.
 //
@@ -38,18 +39,21 @@ std::string BenchFolder() {
   return folder;
 }
 
-// A store of `notes` notes at its own place; XDG_CONFIG_HOME points there.
-void UseStoreFor(int notes) {
-  const std::string place = BenchFolder() + "/" + std::to_string(notes);
+// Each kind of store at its own place; XDG_CONFIG_HOME points there.
+void UseStore(const std::string& name) {
+  const std::string place = BenchFolder() + "/" + name;
   ::setenv("XDG_CONFIG_HOME", place.c_str(), 1);
 }
+void UseStoreFor(int notes) { UseStore(std::to_string(notes)); }
 
-std::unique_ptr<fakes::FakeStoreHost> MakeNotes(int notes) {
+// `edit` marks a version of the text: two of them differ in one line of every note.
+std::unique_ptr<fakes::FakeStoreHost> MakeNotes(int notes, int lineCount = kLines, int edit = 0) {
   auto host = std::make_unique<fakes::FakeStoreHost>();
   for (int n = 0; n < notes; ++n) {
     std::vector<std::string> lines;
-    for (int i = 0; i < kLines; ++i) {
+    for (int i = 0; i < lineCount; ++i) {
       std::string line = "note " + std::to_string(n) + ", line " + std::to_string(i) + ": ";
+      if (i == n % lineCount) line += "edit " + std::to_string(edit) + " ";
       line.resize(kLineLength, 'x');
       lines.push_back(line);
     }
@@ -94,6 +98,49 @@ std::string StoreBytes() {
   while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
   std::fclose(in);
   return bytes;
+}
+
+// A save after the user changed one line of every note: no note's keys can
+// be passed over whole.
+void BM_SaveEveryNoteChanged(benchmark::State& state) {
+  const int notes = static_cast<int>(state.range(0));
+  UseStoreFor(notes);
+  std::unique_ptr<fakes::FakeStoreHost> versions[] = {MakeNotes(notes, kLines, 0), MakeNotes(notes, kLines, 1)};
+  store::SaveAll(*versions[1]);
+  int next = 0;
+  for (auto _ : state) {
+    store::SaveAll(*versions[next]);
+    next = 1 - next;
+  }
+  SetPerNote(state, notes);
+}
+
+// One note of many lines, saved after one of them changed and loaded.
+void BM_LongNoteSave(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  UseStore("long-" + std::to_string(lines));
+  std::unique_ptr<fakes::FakeStoreHost> versions[] = {MakeNotes(1, lines, 0), MakeNotes(1, lines, 1)};
+  store::SaveAll(*versions[1]);
+  int next = 0;
+  for (auto _ : state) {
+    store::SaveAll(*versions[next]);
+    next = 1 - next;
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(std::filesystem::file_size(store::StorePath())));
+}
+
+void BM_LongNoteLoad(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  UseStore("long-" + std::to_string(lines));
+  store::SaveAll(*MakeNotes(1, lines));
+  for (auto _ : state) {
+    fakes::FakeStoreHost host;
+    store::LoadAll(host);
+    benchmark::DoNotOptimize(host.Head());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(std::filesystem::file_size(store::StorePath())));
 }
 
 // The floor: the same bytes written to one file and synced, nothing else.
@@ -149,7 +196,10 @@ void BM_SaveOverPlain(benchmark::State& state) {
 BENCHMARK(BM_FullSave)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullLoad)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteAndFsync)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveOverPlain)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveEveryNoteChanged)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongNoteSave)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongNoteLoad)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveOverPlain)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
