@@ -10,14 +10,9 @@
 namespace store {
 namespace {
 
+// No line, no section, no slot: the index that stands for none.
 constexpr std::uint32_t kNone = UINT32_MAX;
-// What a record's `equals` holds when it is no key line.
-constexpr std::uint32_t kNotKey = UINT32_MAX;
-constexpr std::uint32_t kHeader = UINT32_MAX - 1;
-constexpr std::uint32_t kBlock = UINT32_MAX - 2;
-// Set in a key line's `equals` when an earlier line of its section has the same key.
-constexpr std::uint32_t kShadowed = 1u << 31;
-// Positions fit below kShadowed with room to spare.
+// Sizes and positions are kept in 32 bits; no store comes near this.
 constexpr std::size_t kMaxText = std::size_t{1} << 30;
 // A section of up to this many lines is searched line by line; a longer one
 // gets a table of its keys.
@@ -171,22 +166,33 @@ class NameTable {
   std::size_t used_ = 0;
 };
 
-// One line of the file, or a block of lines as they stand in the file (with
-// their line ends) that nothing has looked into; chained in file order.
+enum class LineKind : std::uint8_t {
+  Key,     // a line with an '=' in a section that was looked into
+  Other,   // a blank line, a comment or junk in a section that was looked into
+  Header,  // a section's "[name]" line
+  Block,   // lines as they stand in the file, with their line ends, that nothing looked into
+};
+
+// One line of the file, or a block of lines; chained in file order.
 struct Line {
   const char* data;
   std::uint32_t size;
-  std::uint32_t equals;  // the first '=' of a key line (with kShadowed), or kNotKey, kHeader or kBlock
   std::uint32_t next;
-  std::uint32_t hash;  // of a key's name once its section was looked into; for a block, 1 when
-                       // its line ends are not all "\r\n"
+  LineKind kind;
+  // A block whose line ends are all "\r\n" is written as it stands.
+  bool crlf = true;
+  // A key line: an earlier line of its section has the same key.
+  bool shadowed = false;
+  // A key line: where its first '=' is, and the hash of its name once its
+  // section was looked into.
+  std::uint32_t equals = 0;
+  std::uint32_t hash = 0;
 
   std::string_view Text() const { return {data, size}; }
-  bool IsKey() const { return equals < kBlock; }
-  bool Shadowed() const { return (equals & kShadowed) != 0; }
-  std::uint32_t Equals() const { return equals & ~kShadowed; }
-  std::string_view KeyName() const { return Trim(Text().substr(0, Equals())); }
-  std::string_view Value() const { return Text().substr(Equals() + 1); }
+  bool IsKey() const { return kind == LineKind::Key; }
+  bool IsHeader() const { return kind == LineKind::Header; }
+  std::string_view KeyName() const { return Trim(Text().substr(0, equals)); }
+  std::string_view Value() const { return Text().substr(equals + 1); }
 };
 
 struct Section {
@@ -237,14 +243,14 @@ struct TIniDocument::Impl {
   // The lines after a section's header, up to the next section.
   template <class Visit>
   void ForEachLine(const Section& s, Visit&& visit) {
-    for (std::uint32_t i = lines[s.header].next; i != kNone && lines[i].equals != kHeader; i = lines[i].next) visit(i);
+    for (std::uint32_t i = lines[s.header].next; i != kNone && !lines[i].IsHeader(); i = lines[i].next) visit(i);
   }
 
   void MakeKeyTable(Section& s) {
     s.keys.Reserve(s.lineCount);
     ForEachLine(s, [&](std::uint32_t i) {
       Line& l = lines[i];
-      if (l.IsKey() && !s.keys.Insert(l.hash, l.KeyName(), i, KeyNameOf())) l.equals |= kShadowed;
+      if (l.IsKey() && !s.keys.Insert(l.hash, l.KeyName(), i, KeyNameOf())) l.shadowed = true;
     });
   }
 
@@ -261,8 +267,9 @@ struct TIniDocument::Impl {
     while (!rest.empty()) {
       const std::string_view text = NextLine(rest, ended);
       const std::size_t equals = text.find('=');
-      const std::uint32_t line =
-          NewLine(text, equals == std::string_view::npos ? kNotKey : static_cast<std::uint32_t>(equals));
+      const std::uint32_t line = equals == std::string_view::npos
+                                     ? NewLine(text, LineKind::Other)
+                                     : NewKeyLine(text, static_cast<std::uint32_t>(equals));
       lines[previous].next = line;
       previous = line;
       if (lines[line].IsKey()) s.lastKey = line;
@@ -287,7 +294,7 @@ struct TIniDocument::Impl {
         for (std::uint32_t i = lines[s.header].next; i != j; i = lines[i].next) {
           const Line& l = lines[i];
           if (l.IsKey() && l.hash == later.hash && SameName(l.KeyName(), later.KeyName())) {
-            later.equals |= kShadowed;
+            later.shadowed = true;
             return;
           }
         }
@@ -302,20 +309,20 @@ struct TIniDocument::Impl {
     Prepare(s);
     std::uint32_t found = kNone;
     // The hinted line, past a few lines that hold no key.
-    for (std::uint32_t i = s.hint, tries = 0; i != kNone && tries < 4 && lines[i].equals != kHeader;
+    for (std::uint32_t i = s.hint, tries = 0; i != kNone && tries < 4 && !lines[i].IsHeader();
          i = lines[i].next, ++tries) {
       const Line& l = lines[i];
       if (!l.IsKey()) continue;
-      if (!l.Shadowed() && l.hash == hash && SameName(l.KeyName(), name)) found = i;
+      if (!l.shadowed && l.hash == hash && SameName(l.KeyName(), name)) found = i;
       break;
     }
     if (found == kNone) {
       if (!s.keys.Empty()) {
         found = s.keys.Find(hash, name, KeyNameOf());
       } else {
-        for (std::uint32_t i = lines[s.header].next; i != kNone && lines[i].equals != kHeader; i = lines[i].next) {
+        for (std::uint32_t i = lines[s.header].next; i != kNone && !lines[i].IsHeader(); i = lines[i].next) {
           const Line& l = lines[i];
-          if (l.IsKey() && !l.Shadowed() && l.hash == hash && SameName(l.KeyName(), name)) {
+          if (l.IsKey() && !l.shadowed && l.hash == hash && SameName(l.KeyName(), name)) {
             found = i;
             break;
           }
@@ -332,10 +339,15 @@ struct TIniDocument::Impl {
   // The program's text as this file stores it, on one line.
   std::string StoredValue(std::string_view value) const;
 
-  std::uint32_t NewLine(std::string_view text, std::uint32_t equals) {
+  std::uint32_t NewLine(std::string_view text, LineKind kind) {
     if (lines.size() >= kNone - 1) throw std::length_error("INI text too large");
-    lines.push_back(Line{text.data(), static_cast<std::uint32_t>(text.size()), equals, kNone, 0});
+    lines.push_back(Line{text.data(), static_cast<std::uint32_t>(text.size()), kNone, kind});
     return static_cast<std::uint32_t>(lines.size() - 1);
+  }
+  std::uint32_t NewKeyLine(std::string_view text, std::uint32_t equals) {
+    const std::uint32_t line = NewLine(text, LineKind::Key);
+    lines[line].equals = equals;
+    return line;
   }
   void Append(std::uint32_t line) {
     if (last == kNone)
@@ -361,12 +373,12 @@ struct TIniDocument::Impl {
   struct OpenBlock {
     const char* begin = nullptr;
     const char* end = nullptr;
-    bool rewrite = false;  // a line end that is not "\r\n"
+    bool crlf = true;  // every line end is "\r\n"
   };
   void CloseBlock(OpenBlock& open) {
     if (open.begin == open.end) return;
-    const std::uint32_t block = NewLine({open.begin, static_cast<std::size_t>(open.end - open.begin)}, kBlock);
-    lines[block].hash = open.rewrite ? 1 : 0;
+    const std::uint32_t block = NewLine({open.begin, static_cast<std::size_t>(open.end - open.begin)}, LineKind::Block);
+    lines[block].crlf = open.crlf;
     Append(block);
     // Lines before the first section belong to none and are never read.
     if (!sections.empty()) sections.back().block = block;
@@ -374,7 +386,7 @@ struct TIniDocument::Impl {
   }
 
   void Parse() {
-    // Positions are kept in 31 bits; the store never reads a file this large.
+    // The store never reads a file this large.
     if (source.size() >= kMaxText) throw std::length_error("INI text too large");
     std::string_view rest = source;
     OpenBlock open;
@@ -387,14 +399,14 @@ struct TIniDocument::Impl {
       std::string_view name;
       if (IsHeader(line, name)) {
         CloseBlock(open);
-        const std::uint32_t header = NewLine(line, kHeader);
+        const std::uint32_t header = NewLine(line, LineKind::Header);
         Append(header);
         AddSection(header, name);
         continue;
       }
       if (!open.begin) open.begin = begin;
       open.end = end;
-      open.rewrite = open.rewrite || !ended;
+      open.crlf = open.crlf && ended;
     }
     CloseBlock(open);
   }
@@ -446,18 +458,17 @@ std::string TIniDocument::Impl::StoredValue(std::string_view value) const {
 void TIniDocument::Impl::SetValue(std::uint32_t line, std::string_view value) {
   Line& l = lines[line];
   if (StoredReadsAs(l.Value(), value)) return;
-  const std::string_view changed = arena.Join({l.Text().substr(0, l.Equals() + 1), StoredValue(value)});
+  const std::string_view changed = arena.Join({l.Text().substr(0, l.equals + 1), StoredValue(value)});
   l.data = changed.data();
   l.size = static_cast<std::uint32_t>(changed.size());
 }
 
 void TIniDocument::WriteStrings(std::string_view section, const std::vector<TKeyValue>& pairs) {
   Impl& d = *impl_;
-  std::size_t done = 0;
   const std::uint32_t s = d.FindSection(section);
   if (s != kNone && d.sections[s].block != kNone) {
-    // The same walk through the untouched block: when every key is there in
-    // order with its value, nothing changes and the block stays whole.
+    // A walk through the untouched block: when every key is there in order
+    // with its value, nothing changes and the block stays whole.
     std::string_view rest = d.lines[d.sections[s].block].Text();
     bool ended = false;
     std::size_t same = 0;
@@ -473,18 +484,7 @@ void TIniDocument::WriteStrings(std::string_view section, const std::vector<TKey
     if (same == pairs.size()) return;
     d.TakeApart(d.sections[s]);
   }
-  if (s != kNone) {
-    // While the section's keys come in the order given, each is the first of
-    // its name: the keys before it carry the other names given before it.
-    std::uint32_t i = d.lines[d.sections[s].header].next;
-    for (; done < pairs.size(); ++done) {
-      while (i != kNone && d.lines[i].equals == kNotKey) i = d.lines[i].next;
-      if (i == kNone || d.lines[i].equals == kHeader || !SameName(d.lines[i].KeyName(), pairs[done].key)) break;
-      d.SetValue(i, pairs[done].value);  // mostly it is unchanged
-      i = d.lines[i].next;
-    }
-  }
-  for (; done < pairs.size(); ++done) WriteString(section, pairs[done].key, pairs[done].value);
+  for (const TKeyValue& pair : pairs) WriteString(section, pair.key, pair.value);
 }
 
 void TIniDocument::WriteString(std::string_view section, std::string_view key, std::string_view value) {
@@ -492,7 +492,7 @@ void TIniDocument::WriteString(std::string_view section, std::string_view key, s
   std::uint32_t s = d.FindSection(section);
   if (s == kNone) {
     std::string_view header = d.arena.Join({"[", section, "]"});
-    std::uint32_t line = d.NewLine(header, kHeader);
+    std::uint32_t line = d.NewLine(header, LineKind::Header);
     ++d.lineCount;
     d.Append(line);
     s = d.AddSection(line, header.substr(1, section.size()));
@@ -506,7 +506,7 @@ void TIniDocument::WriteString(std::string_view section, std::string_view key, s
   // A key new to its section follows its last key, before any blank lines or
   // comments that close the section.
   const std::uint32_t line =
-      d.NewLine(d.arena.Join({key, "=", d.StoredValue(value)}), static_cast<std::uint32_t>(key.size()));
+      d.NewKeyLine(d.arena.Join({key, "=", d.StoredValue(value)}), static_cast<std::uint32_t>(key.size()));
   ++d.lineCount;
   d.lines[line].hash = hash;
   Section& target = d.sections[s];
@@ -543,9 +543,9 @@ bool TIniDocument::WriteText(const std::function<bool(std::string_view)>& write)
   };
   for (std::uint32_t i = impl_->first; i != kNone; i = impl_->lines[i].next) {
     const Line& l = impl_->lines[i];
-    if (l.equals == kBlock && l.hash == 0) {
+    if (l.kind == LineKind::Block && l.crlf) {
       if (!put(l.Text())) return false;  // already as it is to be written
-    } else if (l.equals == kBlock) {
+    } else if (l.kind == LineKind::Block) {
       std::string_view rest = l.Text();
       bool ended = false;
       while (!rest.empty())
@@ -594,7 +594,7 @@ std::vector<std::string_view> TIniDocument::KeyNames(std::string_view section) c
   impl_->Prepare(found);
   impl_->ForEachLine(found, [&](std::uint32_t i) {
     const Line& l = impl_->lines[i];
-    if (l.IsKey() && !l.Shadowed()) names.push_back(l.KeyName());
+    if (l.IsKey() && !l.shadowed) names.push_back(l.KeyName());
   });
   return names;
 }
