@@ -4,6 +4,8 @@
 
 namespace tk {
 
+class IEventLoop;
+
 // Made once by the entry or a test, before any window. It installs the real
 // shell, pointer, keyboard, message boxes, screen, popup presenter and event
 // loop into every slot that is still empty, so a test's fakes stay in place.
@@ -14,6 +16,9 @@ class TBackend {
   TBackend(const TBackend&) = delete;
   TBackend& operator=(const TBackend&) = delete;
 };
+
+// The backend's message loop while a TBackend exists; null otherwise.
+IEventLoop* BackendLoop();
 
 // Every catchable signal whose default ends the program (SIGTERM, SIGINT,
 // SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPWR, SIGXCPU, SIGVTALRM), and

@@ -1,5 +1,7 @@
 // Windows and controls. The classes are declared here once; each backend
-// (src/toolkit/qt, src/toolkit/win32) defines their members, behind Impl.
+// (src/toolkit/qt, src/toolkit/win32) defines their members, behind Impl,
+// except TControl's SetLeft, SetTop, SetWidth, SetHeight and Font, defined once
+// in ControlShared.cpp.
 #pragma once
 #include <memory>
 #include <string>

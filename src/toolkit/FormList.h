@@ -8,6 +8,9 @@
 namespace tk::forms {
 
 void Register(TForm* form);  // at the end: the list is oldest first
+// Called by the backend's constructor of a form (FormLifetime.cpp): registers
+// it, and an application made after the backend gets the backend's loop.
+void Made(TForm* form);
 void Unregister(TForm* form);
 bool Exists(const TForm* form);
 

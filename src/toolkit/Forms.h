@@ -1,4 +1,6 @@
-// Top-level windows. Members are defined by the backend.
+// Top-level windows. Members are defined by the backend (qt/QtForm.cpp,
+// win32/Form.cpp), except ~TForm (FormLifetime.cpp), ShowModal (FormModal.cpp),
+// Close (FormClose.cpp) and Forms (FormList.cpp), defined once for both.
 #pragma once
 #include <string>
 #include <vector>

@@ -13,6 +13,8 @@ namespace tk {
 // their events, and at its arrival every running timer starts its count anew,
 // so a window shown at start-up is seen for a timer's whole interval, as where
 // a shown window is on the screen at once.
+// The rules of Interval and Enabled are defined once (Timer.cpp); the backend
+// (qt/QtTimer.cpp, win32/Timer.cpp) defines the rest and Restart.
 class TTimer : public TComponent {
  public:
   explicit TTimer(TComponent* owner);
@@ -26,6 +28,12 @@ class TTimer : public TComponent {
   struct Impl;
 
  private:
+  // Runs the timer while it is enabled with an interval above zero, its count
+  // starting anew from now; otherwise stops it.
+  void Restart();
+
+  int interval_ = 1000;
+  bool enabled_ = true;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/ToolkitProbe.h"
+#include "toolkit/Backend.h"
 #include "toolkit/Forms.h"
 #include "toolkit/qt/QtImpl.h"
 
@@ -31,7 +32,7 @@ TEST(FormShowingTest, AWindowShownByAHandlerIsShownOnceWhereTheHandlerLeftIt) {
   tk::TForm placed(nullptr), hiddenAgain(nullptr);
   ShowRecorder placedShows(placed), hiddenShows(hiddenAgain);
   bool visibleAtOnce = false, hiddenAtOnce = false;
-  tk::IEventLoop* loop = tk::qt::BackendLoop();
+  tk::IEventLoop* loop = tk::BackendLoop();
   probe::Later(5, [&] {
     placed.Show();
     visibleAtOnce = placed.Visible();
@@ -61,7 +62,7 @@ TEST(FormShowingTest, AWindowShownByAHandlerIsShownOnceWhereTheHandlerLeftIt) {
 // is not visible, and showing it, in the loop or outside, brings it back.
 TEST(FormShowingTest, AWindowIconifiedByTheWindowManagerIsNotVisibleUntilShownAgain) {
   tk::TForm shownInTheLoop(nullptr), shownOutside(nullptr), hiddenIconified(nullptr);
-  tk::IEventLoop* loop = tk::qt::BackendLoop();
+  tk::IEventLoop* loop = tk::BackendLoop();
   for (tk::TForm* form : {&shownInTheLoop, &shownOutside, &hiddenIconified}) {
     form->Show();
     QWidget* w = form->Impl().widget;

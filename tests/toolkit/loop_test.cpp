@@ -9,6 +9,7 @@
 
 #include "support/ToolkitProbe.h"
 #include "toolkit/Application.h"
+#include "toolkit/Backend.h"
 #include "toolkit/Menus.h"
 #include "toolkit/qt/QtImpl.h"
 #include "toolkit/qt/QtPopupPresenter.h"
@@ -17,11 +18,11 @@ namespace {
 
 TEST(EventLoopTest, TheBackendInstalledItsLoopIntoTheApplication) {
   ASSERT_NE(tk::Application, nullptr);
-  EXPECT_EQ(tk::Application->EventLoop(), tk::qt::BackendLoop());
+  EXPECT_EQ(tk::Application->EventLoop(), tk::BackendLoop());
 }
 
 TEST(EventLoopTest, RunHandlesEventsUntilQuit) {
-  tk::IEventLoop* loop = tk::qt::BackendLoop();
+  tk::IEventLoop* loop = tk::BackendLoop();
   int handled = 0;
   probe::Later(5, [&] { ++handled; });
   probe::Later(20, [&] { loop->Quit(); });
@@ -33,7 +34,7 @@ TEST(EventLoopTest, RunHandlesEventsUntilQuit) {
 }
 
 TEST(EventLoopTest, QuitEndsAMenuOpenInsideTheLoop) {
-  tk::IEventLoop* loop = tk::qt::BackendLoop();
+  tk::IEventLoop* loop = tk::BackendLoop();
   tk::TPopupMenu menu(nullptr);
   auto* item = new tk::TMenuItem(&menu, "Exit");
   menu.Items().Add(item);
@@ -56,7 +57,7 @@ TEST(EventLoopTest, QuitEndsAMenuOpenInsideTheLoop) {
 }
 
 TEST(EventLoopTest, QuitOutsideRunLeavesLaterMenusWorking) {
-  tk::qt::BackendLoop()->Quit();
+  tk::BackendLoop()->Quit();
   tk::TPopupMenu menu(nullptr);
   auto* item = new tk::TMenuItem(&menu, "New");
   menu.Items().Add(item);

@@ -1,18 +1,30 @@
-// TTimer on the Qt backend.
+// TTimer on both backends: ticks come only through the loop, a change of the
+// interval starts the count again, enabling a running timer does not.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
 
 #include "ErrorBoxes.h"
+#include "support/BackendMain.h"
 #include "support/ToolkitProbe.h"
-#include "toolkit/Forms.h"
 #include "toolkit/Timer.h"
 
 namespace {
 
-TEST(TimerTest, RunsFromItsMakingThroughTheLoop) {
+using Clock = std::chrono::steady_clock;
+
+const bool kBoxes = testsupport::BeforeBackend([] { tk::SetMessageBoxes(&ErrorBoxes()); });
+
+long long MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+TEST(TimerTest, RunsFromItsMakingThroughTheLoopOnlyUntilDisabled) {
   tk::TTimer timer(nullptr);
   EXPECT_TRUE(timer.Enabled());
+  EXPECT_EQ(timer.Interval(), 1000);
   int ticks = 0;
   tk::TObject* sender = nullptr;
   timer.OnTimer = [&](tk::TObject* s) {
@@ -20,13 +32,13 @@ TEST(TimerTest, RunsFromItsMakingThroughTheLoop) {
     sender = s;
   };
   timer.SetInterval(10);
-  EXPECT_EQ(ticks, 0);  // only through the loop
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(ticks, 0);  // nothing without the loop
   ASSERT_TRUE(probe::ProcessUntil([&] { return ticks >= 3; }));
   EXPECT_EQ(sender, &timer);
   timer.SetEnabled(false);
-  probe::ProcessEvents(5);
   const int stopped = ticks;
-  probe::ProcessEvents(60);
+  probe::ProcessEvents(80);
   EXPECT_EQ(ticks, stopped);
 }
 
@@ -35,20 +47,20 @@ TEST(TimerTest, AnIntervalOfZeroStopsIt) {
   int ticks = 0;
   timer.OnTimer = [&](tk::TObject*) { ++ticks; };
   timer.SetInterval(0);
-  probe::ProcessEvents(50);
+  probe::ProcessEvents(60);
   EXPECT_EQ(ticks, 0);
   EXPECT_TRUE(timer.Enabled());
 }
 
-// When the first tick comes, after a change made 150 ms into a 200 ms count.
-qint64 FirstTickAfter(void (*change)(tk::TTimer&)) {
+// When the first tick comes, in ms, after a change made 150 ms into a 200 ms
+// count; -1 when none came within two seconds.
+long long FirstTickAfter(void (*change)(tk::TTimer&)) {
   tk::TTimer timer(nullptr);
   timer.SetInterval(200);
-  QElapsedTimer clock;
-  clock.start();
-  qint64 at = -1;
+  const Clock::time_point start = Clock::now();
+  long long at = -1;
   timer.OnTimer = [&](tk::TObject*) {
-    if (at < 0) at = clock.elapsed();
+    if (at < 0) at = MillisecondsSince(start);
   };
   probe::ProcessEvents(150);
   change(timer);
@@ -56,41 +68,25 @@ qint64 FirstTickAfter(void (*change)(tk::TTimer&)) {
   return at;
 }
 
-TEST(TimerTest, ChangingTheIntervalRestartsTheCount) {
-  const qint64 at = FirstTickAfter([](tk::TTimer& t) { t.SetInterval(201); });
-  EXPECT_GE(at, 340);  // about 150 + 201, not 200
-}
-
-TEST(TimerTest, EnablingARunningTimerDoesNotRestartIt) {
-  const qint64 at = FirstTickAfter([](tk::TTimer& t) { t.SetEnabled(true); });
-  EXPECT_GE(at, 195);
-  EXPECT_LT(at, 330);  // about 200, not 350
-}
-
-TEST(TimerTest, SettingTheSameIntervalDoesNotRestartIt) {
-  const qint64 at = FirstTickAfter([](tk::TTimer& t) { t.SetInterval(200); });
-  EXPECT_LT(at, 330);
-}
-
-// A window shown before the loop runs reaches the screen late (the loop is
-// kept from running for 150 ms here, as a busy window manager delays the map):
-// a running timer counts its interval again from the window's arrival.
-TEST(TimerTest, ATimerCountsFromTheArrivalOfAWindowShownBeforeTheLoop) {
-  tk::TTimer timer(nullptr);
-  timer.SetInterval(100);
-  QElapsedTimer clock;
-  clock.start();
-  qint64 at = -1;
-  timer.OnTimer = [&](tk::TObject*) {
-    if (at < 0) at = clock.elapsed();
+TEST(TimerTest, ANewIntervalRestartsTheCountAndNothingElseDoes) {
+  struct Case {
+    const char* change;
+    void (*apply)(tk::TTimer&);
+    long long atLeast, below;
   };
-  tk::TForm splash(nullptr);
-  splash.Show();
-  while (clock.elapsed() < 150) {
+  const Case cases[] = {
+      // about 150 + 201, not 200
+      {"a new interval", [](tk::TTimer& t) { t.SetInterval(201); }, 340, 2000},
+      // about 200, not 350
+      {"enabling it again", [](tk::TTimer& t) { t.SetEnabled(true); }, 195, 320},
+      {"the same interval", [](tk::TTimer& t) { t.SetInterval(200); }, 195, 320},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    const long long at = FirstTickAfter(c.apply);
+    EXPECT_GE(at, c.atLeast);
+    EXPECT_LT(at, c.below);
   }
-  ASSERT_TRUE(probe::ProcessUntil([&] { return at >= 0; }, 2000));
-  EXPECT_GE(at, 245);  // 150 + 100 from the arrival, not the overdue tick at 150
-  EXPECT_LT(at, 600);
 }
 
 TEST(TimerTest, ATimerFreedByItsOwnHandlerStops) {
@@ -102,11 +98,11 @@ TEST(TimerTest, ATimerFreedByItsOwnHandlerStops) {
     delete static_cast<tk::TTimer*>(s);
   };
   ASSERT_TRUE(probe::ProcessUntil([&] { return ticks == 1; }));
-  probe::ProcessEvents(40);
+  probe::ProcessEvents(80);
   EXPECT_EQ(ticks, 1);
 }
 
-TEST(TimerTest, AFailingHandlerKeepsTheTimerRunning) {
+TEST(TimerTest, AFailingHandlerEndsInTheErrorBoxAndTheTimerGoesOn) {
   tk::TTimer timer(nullptr);
   timer.SetInterval(5);
   int ticks = 0;
@@ -115,9 +111,11 @@ TEST(TimerTest, AFailingHandlerKeepsTheTimerRunning) {
     throw std::runtime_error("tick failed");
   };
   ErrorBoxes().shown.clear();
-  EXPECT_TRUE(probe::ProcessUntil([&] { return ticks >= 2; }));
+  ASSERT_TRUE(probe::ProcessUntil([&] { return ticks >= 2; }));
+  timer.SetEnabled(false);
   ASSERT_GE(ErrorBoxes().shown.size(), 2u);
   EXPECT_EQ(ErrorBoxes().shown[0].text, "tick failed.");
+  EXPECT_EQ(ErrorBoxes().shown[0].kind, tk::TMessageKind::Stop);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "toolkit/Forms.h"
 #include "toolkit/Menus.h"
 #include "toolkit/Platform.h"
+#include "toolkit/PlatformObjects.h"
 #include "toolkit/qt/QtEventLoop.h"
 #include "toolkit/qt/QtImpl.h"
 #include "toolkit/qt/QtInput.h"
@@ -40,12 +41,7 @@ namespace {
 struct BackendState {
   QApplication* app = nullptr;
   bool ownsApp = false;
-  std::unique_ptr<IShell> shell;
-  std::unique_ptr<qt::QtPointer> pointer;
-  std::unique_ptr<qt::QtKeyboard> keyboard;
-  std::unique_ptr<qt::QtMessageBoxes> boxes;
-  std::unique_ptr<qt::QtScreen> screen;
-  std::unique_ptr<qt::QtPopupPresenter> presenter;
+  TPlatformObjects platform;
   qt::QtEventLoop loop;
   bool loopInstalled = false;
   // The termination watch.
@@ -122,13 +118,6 @@ void StopWatching(BackendState& s) {
   s.onEnd = nullptr;
 }
 
-template <class Fake, class Iface>
-void InstallIfEmpty(bool has, std::unique_ptr<Fake>& mine, void (*set)(Iface*)) {
-  if (has) return;
-  mine = std::make_unique<Fake>();
-  set(mine.get());
-}
-
 }  // namespace
 
 TBackend::TBackend(int& argc, char** argv) {
@@ -150,15 +139,9 @@ TBackend::TBackend(int& argc, char** argv) {
                               QStringLiteral("Arial"), QStringLiteral("Helvetica"),
                               QStringLiteral("Nimbus Sans")});
 
-  InstallIfEmpty(HasPointer(), state->pointer, &SetPointer);
-  InstallIfEmpty(HasKeyboard(), state->keyboard, &SetKeyboard);
-  InstallIfEmpty(HasMessageBoxes(), state->boxes, &SetMessageBoxes);
-  InstallIfEmpty(HasScreen(), state->screen, &SetScreen);
-  InstallIfEmpty(HasPopupPresenter(), state->presenter, &SetPopupPresenter);
-  if (!HasShell()) {
-    state->shell.reset(qt::CreateShell());
-    SetShell(state->shell.get());
-  }
+  state->platform.InstallIfEmpty<qt::QtPointer, qt::QtKeyboard, qt::QtMessageBoxes, qt::QtScreen,
+                                 qt::QtPopupPresenter>(
+      [] { return std::unique_ptr<IShell>(qt::CreateShell()); });
   gState = state.release();
   // An application made later gets the loop when it makes its first form.
   if (Application && !Application->EventLoop()) {
@@ -171,14 +154,8 @@ TBackend::~TBackend() {
   BackendState* s = gState;
   StopWatching(*s);
   if (Application && Application->EventLoop() == &s->loop) Application->SetEventLoop(nullptr);
-  // Only what is still ours leaves its slot.
-  if (s->shell && HasShell() && &Shell() == s->shell.get()) SetShell(nullptr);
-  if (s->pointer && HasPointer() && &Pointer() == s->pointer.get()) SetPointer(nullptr);
-  if (s->keyboard && HasKeyboard() && &Keyboard() == s->keyboard.get()) SetKeyboard(nullptr);
-  if (s->boxes && HasMessageBoxes() && &MessageBoxes() == s->boxes.get()) SetMessageBoxes(nullptr);
-  if (s->screen && HasScreen() && &Screen() == s->screen.get()) SetScreen(nullptr);
-  if (s->presenter) SetPopupPresenter(nullptr);
-  s->shell.reset();
+  // The platform objects go while the QApplication is still there.
+  s->platform.Uninstall();
   gState = nullptr;
   // Forms that still exist hold widgets, which need the QApplication until
   // they are freed: it is then left for the process's end.
@@ -223,8 +200,8 @@ void CheckTermination() {
 
 }  // namespace tk
 
-namespace tk::qt {
+namespace tk {
 
 IEventLoop* BackendLoop() { return gState ? &gState->loop : nullptr; }
 
-}  // namespace tk::qt
+}  // namespace tk

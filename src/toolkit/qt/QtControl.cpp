@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "toolkit/BackendHooks.h"
 #include "toolkit/qt/QtImpl.h"
 
 namespace tk {
@@ -47,11 +48,6 @@ int TControl::Top() const { return impl_->widget ? impl_->widget->geometry().y()
 int TControl::Width() const { return impl_->widget ? impl_->widget->width() : 0; }
 int TControl::Height() const { return impl_->widget ? impl_->widget->height() : 0; }
 
-void TControl::SetLeft(int value) { SetBounds(value, Top(), Width(), Height()); }
-void TControl::SetTop(int value) { SetBounds(Left(), value, Width(), Height()); }
-void TControl::SetWidth(int value) { SetBounds(Left(), Top(), value, Height()); }
-void TControl::SetHeight(int value) { SetBounds(Left(), Top(), Width(), value); }
-
 void TControl::SetBounds(int left, int top, int width, int height) {
   if (!impl_->widget) return;
   impl_->widget->setGeometry(left, top, std::max(0, width), std::max(0, height));
@@ -72,11 +68,8 @@ void TControl::SetFont(const TFont& font) {
   impl_->ApplyColors();
 }
 
-const TFont& TControl::Font() const {
-  if (impl_->ownFont) return impl_->font;
-  if (parent_) return parent_->Font();
-  static const TFont standard;
-  return standard;
+const TFont* backend::OwnFont(const ControlImpl& control) {
+  return control.ownFont ? &control.font : nullptr;
 }
 
 void TWinControl::SetFocus() {

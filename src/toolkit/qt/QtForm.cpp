@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "toolkit/Backend.h"
-#include "toolkit/Exceptions.h"
+#include "toolkit/BackendHooks.h"
 #include "toolkit/FormList.h"
 #include "toolkit/Platform.h"
 #include "toolkit/qt/QtEnding.h"
@@ -189,18 +189,12 @@ void FormImpl::ShowNow() {
 }
 
 TForm::TForm(TComponent* owner) : TWinControl(owner, nullptr, std::make_unique<FormImpl>()) {
-  forms::Register(this);
-  // An application made after the backend gets its loop here, before it can run.
-  if (Application && !Application->EventLoop() && qt::BackendLoop())
-    Application->SetEventLoop(qt::BackendLoop());
+  forms::Made(this);
 }
 
-TForm::~TForm() {
-  // Owned controls go while the window that holds them still exists.
-  DestroyComponents();
-  forms::Unregister(this);
-  if (Application && Application->MainForm() == this) Application->SetMainForm(nullptr);
-  if (Impl().widget) Impl().widget->hide();
+// Hidden while the form still hears of it, as any hiding, before the window goes.
+void backend::FormLeaving(TForm& form) {
+  if (form.Impl().widget) form.Impl().widget->hide();
 }
 
 const std::string& TForm::Caption() const { return Impl().text; }
@@ -306,29 +300,10 @@ void TForm::SetActiveControl(TWinControl* control) {
   if (control && Visible()) control->SetFocus();
 }
 
-int TForm::ShowModal() {
-  if (Visible() || modal_) throw Exception("Cannot make a visible window modal");
-  struct Restore {
-    TForm* form;
-    std::vector<TForm*> disabled;
-    ~Restore() {
-      form->modal_ = false;
-      // The others first, so that the activation can go back to one of them.
-      forms::Reenable(disabled);
-      form->Hide();
-    }
-  } restore{this, forms::DisableOthers(this)};
-  modal_ = true;
-  modalResult_ = mrNone;
-  Show();
+void backend::RunModal(TForm& form, const std::function<bool()>& done) {
   // A modal window is up before its loop starts.
-  if (QWidget* w = Impl().widget) Shows().MapNow(w);
-  // The loop sees the result after the event whose handler set it; tray
-  // events, timers and nested modal showings are handled inside it.
-  while (modalResult_ == mrNone && !(Application && Application->Terminated()))
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  if (modalResult_ == mrNone) modalResult_ = mrCancel;
-  return modalResult_;
+  if (QWidget* w = form.Impl().widget) Shows().MapNow(w);
+  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 }  // namespace tk

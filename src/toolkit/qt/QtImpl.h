@@ -60,7 +60,4 @@ QWidget* ParentWidget(TWinControl* parent);
 // loop does; nothing may leave into Qt, so what is left is written to stderr.
 void Guarded(const std::function<void()>& handler);
 
-// The backend's message loop, while a TBackend exists.
-IEventLoop* BackendLoop();
-
 }  // namespace tk::qt

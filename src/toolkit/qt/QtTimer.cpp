@@ -10,18 +10,8 @@ namespace tk {
 
 struct TTimer::Impl {
   std::unique_ptr<QTimer> timer = std::make_unique<QTimer>();
-  int interval = 1000;
-  bool enabled = true;
   bool firing = false;
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
-
-  // Runs only while enabled and with an interval; (re)starting begins the count anew.
-  void Restart() {
-    if (enabled && interval > 0)
-      timer->start(interval);
-    else
-      timer->stop();
-  }
 };
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner), impl_(std::make_unique<Impl>()) {
@@ -34,7 +24,7 @@ TTimer::TTimer(TComponent* owner) : TComponent(owner), impl_(std::make_unique<Im
     qt::Guarded([this] { OnTimer(this); });
     if (*alive) impl_->firing = false;  // else the handler freed the timer
   });
-  impl_->Restart();
+  Restart();
 }
 
 TTimer::~TTimer() {
@@ -45,20 +35,12 @@ TTimer::~TTimer() {
   if (impl_->firing) impl_->timer.release()->deleteLater();
 }
 
-int TTimer::Interval() const { return impl_->interval; }
-
-void TTimer::SetInterval(int milliseconds) {
-  if (milliseconds == impl_->interval) return;
-  impl_->interval = milliseconds;
-  impl_->Restart();
-}
-
-bool TTimer::Enabled() const { return impl_->enabled; }
-
-void TTimer::SetEnabled(bool enabled) {
-  if (enabled == impl_->enabled) return;
-  impl_->enabled = enabled;
-  impl_->Restart();
+// (Re)starting a QTimer begins its count anew.
+void TTimer::Restart() {
+  if (enabled_ && interval_ > 0)
+    impl_->timer->start(interval_);
+  else
+    impl_->timer->stop();
 }
 
 }  // namespace tk

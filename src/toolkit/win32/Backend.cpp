@@ -11,6 +11,7 @@
 #include "toolkit/Forms.h"
 #include "toolkit/Menus.h"
 #include "toolkit/Platform.h"
+#include "toolkit/PlatformObjects.h"
 #include "toolkit/win32/EventLoop.h"
 #include "toolkit/win32/KeptException.h"
 #include "toolkit/win32/Native.h"
@@ -25,25 +26,13 @@ namespace tk {
 namespace {
 
 struct BackendState {
-  std::unique_ptr<win32::Shell> shell;
-  std::unique_ptr<win32::Pointer> pointer;
-  std::unique_ptr<win32::Keyboard> keyboard;
-  std::unique_ptr<win32::MessageBoxes> boxes;
-  std::unique_ptr<win32::Screen> screen;
-  std::unique_ptr<win32::PopupPresenter> presenter;
+  TPlatformObjects platform;
   std::function<void()> onEnd;
   bool sessionEnded = false;
   int listener = 0;
 };
 
 BackendState* gState = nullptr;
-
-template <class Real, class Iface>
-void InstallIfEmpty(bool has, std::unique_ptr<Real>& mine, void (*set)(Iface*)) {
-  if (has) return;
-  mine = std::make_unique<Real>();
-  set(mine.get());
-}
 
 // Every top-level window hears that the user's work ends; the program answers
 // once. With wParam 0 the session goes on after all.
@@ -61,9 +50,7 @@ void SessionEnds(UINT msg, ::WPARAM wParam, ::LPARAM) {
 
 }  // namespace
 
-namespace win32 {
-IEventLoop* BackendLoop() { return gState ? &TheLoop() : nullptr; }
-}  // namespace win32
+IEventLoop* BackendLoop() { return gState ? &win32::TheLoop() : nullptr; }
 
 TBackend::TBackend(int& /*argc*/, char** /*argv*/) {
   if (gState) throw std::logic_error("a toolkit backend exists already");
@@ -72,12 +59,9 @@ TBackend::TBackend(int& /*argc*/, char** /*argv*/) {
   // in the system's look; it is loaded before the first window is made.
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
-  InstallIfEmpty(HasPointer(), state->pointer, &SetPointer);
-  InstallIfEmpty(HasKeyboard(), state->keyboard, &SetKeyboard);
-  InstallIfEmpty(HasMessageBoxes(), state->boxes, &SetMessageBoxes);
-  InstallIfEmpty(HasScreen(), state->screen, &SetScreen);
-  InstallIfEmpty(HasPopupPresenter(), state->presenter, &SetPopupPresenter);
-  InstallIfEmpty(HasShell(), state->shell, &SetShell);
+  state->platform.InstallIfEmpty<win32::Pointer, win32::Keyboard, win32::MessageBoxes,
+                                 win32::Screen, win32::PopupPresenter>(
+      [] { return std::make_unique<win32::Shell>(); });
   // The owner window hears the session's end and Explorer's restart.
   win32::OwnerWindow();
   state->listener = win32::AddBroadcastListener(SessionEnds);
@@ -90,13 +74,7 @@ TBackend::~TBackend() {
   BackendState* s = std::exchange(gState, nullptr);
   win32::RemoveBroadcastListener(s->listener);
   if (Application && Application->EventLoop() == &win32::TheLoop()) Application->SetEventLoop(nullptr);
-  // Only what is still ours leaves its slot.
-  if (s->shell && HasShell() && &Shell() == s->shell.get()) SetShell(nullptr);
-  if (s->pointer && HasPointer() && &Pointer() == s->pointer.get()) SetPointer(nullptr);
-  if (s->keyboard && HasKeyboard() && &Keyboard() == s->keyboard.get()) SetKeyboard(nullptr);
-  if (s->boxes && HasMessageBoxes() && &MessageBoxes() == s->boxes.get()) SetMessageBoxes(nullptr);
-  if (s->screen && HasScreen() && &Screen() == s->screen.get()) SetScreen(nullptr);
-  if (s->presenter) SetPopupPresenter(nullptr);
+  s->platform.Uninstall();
   delete s;
   // Kept while forms still exist: they are owned by it.
   if (TForm::Forms().empty()) win32::DestroyOwnerWindow();

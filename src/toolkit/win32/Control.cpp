@@ -2,6 +2,7 @@
 // the backend shares: the lookup from window to control, colours and fonts.
 #include <utility>
 
+#include "toolkit/BackendHooks.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Exceptions.h"
 #include "toolkit/win32/ControlImpl.h"
@@ -121,11 +122,6 @@ int TControl::Height() const {
   RECT r = BoundsOf(*impl_);
   return r.bottom - r.top;
 }
-void TControl::SetLeft(int value) { SetBounds(value, Top(), Width(), Height()); }
-void TControl::SetTop(int value) { SetBounds(Left(), value, Width(), Height()); }
-void TControl::SetWidth(int value) { SetBounds(Left(), Top(), value, Height()); }
-void TControl::SetHeight(int value) { SetBounds(Left(), Top(), Width(), value); }
-
 void TControl::SetBounds(int left, int top, int width, int height) {
   if (!impl_->hwnd) return;
   RECT r = BoundsOf(*impl_);
@@ -144,11 +140,8 @@ void TControl::SetFont(const TFont& font) {
   impl_->ownFont = true;
   impl_->ApplyFont(font);
 }
-const TFont& TControl::Font() const {
-  if (impl_->ownFont) return impl_->font;
-  if (parent_) return parent_->Font();
-  static const TFont standard;
-  return standard;
+const TFont* backend::OwnFont(const ControlImpl& control) {
+  return control.ownFont ? &control.font : nullptr;
 }
 
 // ---- TWinControl ----

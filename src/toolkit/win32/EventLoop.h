@@ -42,10 +42,8 @@ class EventLoop final : public IEventLoop {
   std::exception_ptr error_;
 };
 
-// The backend's one loop.
+// The backend's one loop (tk::BackendLoop while a TBackend exists).
 EventLoop& TheLoop();
-// The same, while a TBackend exists; nullptr otherwise.
-IEventLoop* BackendLoop();
 
 // One message, as every loop of ours handles it (Enter and Escape reach a
 // focused button as in a dialog).

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "toolkit/Application.h"
-#include "toolkit/Exceptions.h"
+#include "toolkit/BackendHooks.h"
 #include "toolkit/FormList.h"
 #include "toolkit/Platform.h"
 #include "toolkit/win32/ControlImpl.h"
@@ -121,18 +121,11 @@ bool FormImpl::Handle(UINT msg, ::WPARAM wParam, ::LPARAM lParam, ::LRESULT& res
 }  // namespace
 
 TForm::TForm(TComponent* owner) : TWinControl(owner, nullptr, std::make_unique<FormImpl>()) {
-  forms::Register(this);
-  // An application made after the backend gets its loop here, before it can run.
-  if (Application && !Application->EventLoop() && win32::BackendLoop())
-    Application->SetEventLoop(win32::BackendLoop());
+  forms::Made(this);
 }
 
-TForm::~TForm() {
-  // The controls it owns go first, while the form is still whole.
-  DestroyComponents();
-  forms::Unregister(this);
-  if (Application && Application->MainForm() == this) Application->SetMainForm(nullptr);
-}
+// The window goes with the backend's part of the form (DestroyWindow).
+void backend::FormLeaving(TForm&) {}
 
 const std::string& TForm::Caption() const { return ImplOf(*this).caption; }
 
@@ -245,29 +238,9 @@ void TForm::SetActiveControl(TWinControl* control) {
   if (control && hwnd && GetActiveWindow() == hwnd) control->SetFocus();
 }
 
-int TForm::ShowModal() {
-  if (Visible() || modal_) throw Exception("Cannot make a visible window modal");
-  // The hidden message windows are no forms and stay enabled: tray clicks
-  // still arrive.
-  struct Restore {
-    TForm* form;
-    std::vector<TForm*> disabled;
-    ~Restore() {
-      form->modal_ = false;
-      // The others first, so that activation returns to them.
-      forms::Reenable(disabled);
-      form->Hide();
-    }
-  } restore{this, forms::DisableOthers(this)};
-  modal_ = true;
-  modalResult_ = mrNone;
-  Show();
-  // The loop sees the result after the message whose handler set it; tray
-  // events, timers and nested modal showings are handled inside it.
-  win32::TheLoop().RunModal(
-      [this] { return modalResult_ != mrNone || (Application && Application->Terminated()); });
-  if (modalResult_ == mrNone) modalResult_ = mrCancel;
-  return modalResult_;
+void backend::RunModal(TForm&, const std::function<bool()>& done) {
+  // Shown at once: the window is up already.
+  win32::TheLoop().RunModal(done);
 }
 
 }  // namespace tk

@@ -12,11 +12,9 @@ namespace tk {
 
 struct TTimer::Impl {
   TTimer* self = nullptr;
-  int interval = 1000;
-  bool enabled = true;
   UINT_PTR id = 0;
 
-  void Update();
+  void Start(int interval);
   void Stop();
 };
 
@@ -43,35 +41,22 @@ void TTimer::Impl::Stop() {
   id = 0;
 }
 
-// Starts the count again from now, or stops the timer.
-void TTimer::Impl::Update() {
-  Stop();
-  if (!enabled || interval <= 0) return;
+void TTimer::Impl::Start(int interval) {
   id = SetTimer(nullptr, 0, static_cast<UINT>(interval), TimerProc);
   if (id) Running()[id] = this;
 }
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner), impl_(std::make_unique<Impl>()) {
   impl_->self = this;
-  impl_->Update();
+  Restart();
 }
 
 TTimer::~TTimer() { impl_->Stop(); }
 
-int TTimer::Interval() const { return impl_->interval; }
-
-void TTimer::SetInterval(int milliseconds) {
-  if (milliseconds == impl_->interval) return;
-  impl_->interval = milliseconds;
-  impl_->Update();
-}
-
-bool TTimer::Enabled() const { return impl_->enabled; }
-
-void TTimer::SetEnabled(bool enabled) {
-  if (enabled == impl_->enabled) return;
-  impl_->enabled = enabled;
-  impl_->Update();
+// A new thread timer counts from now.
+void TTimer::Restart() {
+  impl_->Stop();
+  if (enabled_ && interval_ > 0) impl_->Start(interval_);
 }
 
 }  // namespace tk
