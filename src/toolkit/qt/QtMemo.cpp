@@ -98,13 +98,13 @@ class MemoWidget final : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     if (impl_->Editor()) return;  // it covers this widget
-    const MemoTextLayout& layout = impl_->TextLayout();
+    const MemoDrawnText& drawn = impl_->DrawnText();
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::Text));
     qreal y = kTextMargin;
-    for (size_t i = 0; i < layout.paragraphs.size() && y < height(); ++i) {
-      layout.paragraphs[i]->draw(&painter, QPointF(0, y));
-      y += layout.heights[i];
+    for (size_t i = 0; i < drawn.paragraphs.size() && y < height(); ++i) {
+      drawn.paragraphs[i]->draw(&painter, QPointF(0, y));
+      y += drawn.heights[i];
     }
   }
 
@@ -241,9 +241,8 @@ QPlainTextEdit* MemoImpl::MakeEditor() {
   auto* e = new MemoEditor(widget, this);
   e->setGeometry(widget->rect());
   // Made with the text as it stands: nothing for Undo to take back.
-  e->setPlainText(text);
-  text.clear();
-  layout = MemoTextLayout{};
+  e->setPlainText(drawn.text);
+  drawn = MemoDrawnText{};
   QObject::connect(e->document(), &QTextDocument::contentsChanged, e, [this] {
     lines.Invalidate();
     EditorChanged();
@@ -262,26 +261,26 @@ void MemoImpl::EditorChanged() {
 }
 
 void MemoImpl::TextChanged() {
-  layout.width = -1;
+  drawn.width = -1;
   lines.Invalidate();
   if (widget && !editor) widget->update();
 }
 
-// As the editor lays out a paragraph: lines as wide as the memo less its
-// margins, breaking at word boundaries or, for a longer word, anywhere.
-const MemoTextLayout& MemoImpl::TextLayout() {
+// Each paragraph as the editor lays it out (QtMemo.h says why).
+const MemoDrawnText& MemoImpl::DrawnText() {
   const int width = widget ? widget->width() : 0;
-  if (layout.width == width) return layout;
-  layout = MemoTextLayout{};
-  layout.width = width;
-  if (!widget) return layout;
+  if (drawn.width == width) return drawn;
+  drawn.paragraphs.clear();
+  drawn.heights.clear();
+  drawn.width = width;
+  if (!widget) return drawn;
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   option.setTextDirection(widget->layoutDirection());
   const qreal available = (width > 0 ? qreal(width) : qreal(INT_MAX)) - 2 * kTextMargin;
-  const QFont font = widget->font();
-  for (const QString& paragraph : text.split(QChar('\n'))) {
-    auto lay = std::make_unique<QTextLayout>(paragraph, font);
+  const QFont memoFont = widget->font();
+  for (const QString& paragraph : drawn.text.split(QChar('\n'))) {
+    auto lay = std::make_unique<QTextLayout>(paragraph, memoFont);
     lay->setTextOption(option);
     lay->setCacheEnabled(true);
     qreal height = 0;
@@ -294,10 +293,10 @@ const MemoTextLayout& MemoImpl::TextLayout() {
       if (line.leading() < 0) height += qCeil(line.leading());
     }
     lay->endLayout();
-    layout.paragraphs.push_back(std::move(lay));
-    layout.heights.push_back(height);
+    drawn.paragraphs.push_back(std::move(lay));
+    drawn.heights.push_back(height);
   }
-  return layout;
+  return drawn;
 }
 
 void MemoImpl::GeometryChanged() {
@@ -363,7 +362,7 @@ const std::vector<std::string>& MemoLines::Read() const {
       AddLinesOf(b.text(), b.layout(), lines_);
     }
   } else {
-    for (const auto& paragraph : memo_.TextLayout().paragraphs)
+    for (const auto& paragraph : memo_.DrawnText().paragraphs)
       AddLinesOf(paragraph->text(), paragraph.get(), lines_);
   }
   // The empty line after a final line break is not a line of the text.
@@ -391,8 +390,9 @@ void MemoLines::Add(const std::string& line) {
     text.replace(QChar::ParagraphSeparator, QChar('\n'));
     // A text that does not end in a line break gets one first: the new line
     // is a line of its own.
-    if (!memo_.text.isEmpty() && !memo_.text.endsWith(QChar('\n'))) memo_.text += QChar('\n');
-    memo_.text += text + QChar('\n');
+    QString& drawn = memo_.drawn.text;
+    if (!drawn.isEmpty() && !drawn.endsWith(QChar('\n'))) drawn += QChar('\n');
+    drawn += text + QChar('\n');
     memo_.TextChanged();
     return;
   }
@@ -417,7 +417,7 @@ void MemoLines::Clear() {
     e->clear();
     memo_.programChange = false;
   } else {
-    memo_.text.clear();
+    memo_.drawn.text.clear();
     memo_.TextChanged();
   }
   valid_ = false;
@@ -435,7 +435,7 @@ std::string TMemo::Text() const {
   const auto& memo = static_cast<MemoImpl&>(Impl());
   if (QPlainTextEdit* e = memo.Editor()) return qt::FromQt(e->toPlainText());
   // As the editor gives its text: every line break a '\n', hard spaces as spaces.
-  QString text = memo.text;
+  QString text = memo.drawn.text;
   text.replace(QChar::LineSeparator, QChar('\n'));
   text.replace(QChar::Nbsp, QChar(' '));
   return qt::FromQt(text);

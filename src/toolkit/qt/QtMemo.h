@@ -37,8 +37,18 @@ class MemoLines final : public TStrings {
   mutable bool valid_ = false;
 };
 
-// The text of a memo without an editor, laid out as the editor lays it out.
-struct MemoTextLayout {
+// The text of a memo without an editor, laid out to be drawn.
+//
+// It is one of a memo's two text engines, the editor's own layout being the
+// other, and the two must give the same displayed lines: Lines() reads the one
+// there is, and the store saves what it reads, so making the editor must change
+// neither a note's lines nor its look. So a paragraph is laid out here as the
+// editor lays it out (as wide as the memo less the editor's margins, in the
+// memo's font and direction, broken at word boundaries or, for a longer word,
+// anywhere) and drawn where the editor draws it. MemoDrawingTest holds the two
+// to it, line for line and pixel for pixel.
+struct MemoDrawnText {
+  QString text;  // paragraphs split by '\n'
   std::vector<std::unique_ptr<QTextLayout>> paragraphs;
   std::vector<qreal> heights;  // each paragraph's height
   int width = -1;              // the width it was laid out for (-1: not laid out)
@@ -50,8 +60,8 @@ struct MemoImpl : ControlImpl {
   QPlainTextEdit* Editor() const { return editor.data(); }
   // The editor, made now if there is none yet.
   QPlainTextEdit* MakeEditor();
-  // The text without an editor, laid out for the memo's current width and font.
-  const MemoTextLayout& TextLayout();
+  // The drawn text, laid out for the memo's current width and font.
+  const MemoDrawnText& DrawnText();
   void TextChanged();
   void FillPalette(QPalette& palette) const override;
   void GeometryChanged() override;
@@ -63,9 +73,8 @@ struct MemoImpl : ControlImpl {
 
   MemoLines lines{*this};
   QPointer<QPlainTextEdit> editor;
-  // The text while there is no editor: paragraphs split by '\n'.
-  QString text;
-  MemoTextLayout layout;
+  // The text while there is no editor.
+  MemoDrawnText drawn;
   // The viewport's width when the editor last laid out the text (-1: never).
   int laidOutWidth = -1;
   // Set while Lines() changes the editor's text.
