@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "store/FakeStoreHost.h"
+#include "store/FileSystem.h"
 #include "store/StoreOps.h"
 #include "store/StorePath.h"
 
@@ -166,9 +167,11 @@ void BM_PlainWriteAndFsync(benchmark::State& state) {
   SetPerNote(state, notes);
 }
 
-// A full save and the plain write of its bytes, one after the other in every
-// iteration, so that both meet the same load on the machine; the counter
-// save_over_plain is the ratio of their total times.
+// A full save, the plain write of its bytes and the same bytes put in place
+// the way a save does it (a new file synced, renamed over the old one, the
+// folder synced), one after the other in every iteration, so that all three
+// meet the same load on the machine; save_over_plain and replace_over_plain
+// are the ratios of their total times.
 void BM_SaveOverPlain(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const int notes = static_cast<int>(state.range(0));
@@ -177,20 +180,27 @@ void BM_SaveOverPlain(benchmark::State& state) {
   store::SaveAll(*host);
   const std::string bytes = StoreBytes();
   const std::string path = BenchFolder() + "/plain-" + std::to_string(notes);
-  double save = 0, plain = 0;
+  const std::string replaced = BenchFolder() + "/replaced-" + std::to_string(notes);
+  double save = 0, plain = 0, replace = 0;
   for (auto _ : state) {
     const auto a = Clock::now();
     store::SaveAll(*host);
     const auto b = Clock::now();
     PlainWriteAndFsync(path, bytes);
     const auto c = Clock::now();
+    if (!store::fs::ReplaceFile(replaced, bytes)) std::abort();
+    const auto d = Clock::now();
     save += std::chrono::duration<double>(b - a).count();
     plain += std::chrono::duration<double>(c - b).count();
+    replace += std::chrono::duration<double>(d - c).count();
     state.SetIterationTime(std::chrono::duration<double>(c - a).count());
   }
-  state.counters["save_ms"] = 1e3 * save / static_cast<double>(state.iterations());
-  state.counters["plain_ms"] = 1e3 * plain / static_cast<double>(state.iterations());
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["save_ms"] = 1e3 * save / iterations;
+  state.counters["plain_ms"] = 1e3 * plain / iterations;
+  state.counters["replace_ms"] = 1e3 * replace / iterations;
   state.counters["save_over_plain"] = save / plain;
+  state.counters["replace_over_plain"] = replace / plain;
 }
 
 BENCHMARK(BM_FullSave)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -49,8 +49,10 @@ std::string_view Trim(std::string_view s) {
 // Takes the next line off `rest`: up to a "\r\n", a '\n' or a lone '\r',
 // without it. `ended` tells whether it ended in "\r\n", as written.
 std::string_view NextLine(std::string_view& rest, bool& ended) {
-  std::size_t end = 0;
-  while (end < rest.size() && rest[end] != '\n' && rest[end] != '\r') ++end;
+  const char* begin = rest.data();
+  const void* lf = std::memchr(begin, '\n', rest.size());
+  std::size_t end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : rest.size();
+  if (const void* cr = std::memchr(begin, '\r', end)) end = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
   const std::string_view line = rest.substr(0, end);
   ended = end + 1 < rest.size() && rest[end] == '\r' && rest[end + 1] == '\n';
   rest.remove_prefix(end == rest.size() ? end : end + (ended ? 2 : 1));
@@ -84,10 +86,11 @@ class Arena {
     }
     return {out, size};
   }
+  std::size_t Size() const { return size_; }
 
- private:
   static constexpr std::size_t kBlock = 16 * 1024;
   char* Allocate(std::size_t size) {
+    size_ += size;
     if (size > kBlock / 4) {
       blocks_.push_back(std::make_unique<char[]>(size ? size : 1));
       return blocks_.back().get();
@@ -102,9 +105,12 @@ class Arena {
     left_ -= size;
     return out;
   }
+
+ private:
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* next_ = nullptr;
   std::size_t left_ = 0;
+  std::size_t size_ = 0;
 };
 
 // Names to numbers, without regard to ASCII case; the first name put in stays.
@@ -225,6 +231,7 @@ struct TIniDocument::Impl {
   std::vector<Section> sections;
   NameTable sectionIndex;           // the first of duplicate sections
   std::uint32_t lastFound = kNone;  // writes come in runs on one section
+  std::size_t parsedLines = 0;      // the records the parse made; later ones came with writes
 
   auto SectionName() const {
     return [this](std::uint32_t s) { return sections[s].name; };
@@ -252,6 +259,37 @@ struct TIniDocument::Impl {
       Line& l = lines[i];
       if (l.IsKey() && !s.keys.Insert(l.hash, l.KeyName(), i, KeyNameOf())) l.shadowed = true;
     });
+  }
+
+  // Puts a section's lines together again as one block, as a parse of its
+  // text would give them.
+  void Reblock(Section& s) {
+    if (s.block != kNone) return;
+    std::size_t size = 0;
+    std::uint32_t end = s.header;
+    for (std::uint32_t i = lines[s.header].next; i != kNone && !lines[i].IsHeader(); i = lines[i].next) {
+      size += lines[i].size + kLineEnd.size();
+      end = i;
+    }
+    if (end == s.header) return;
+    char* const text = arena.Allocate(size);
+    char* at = text;
+    for (std::uint32_t i = lines[s.header].next;; i = lines[i].next) {
+      std::memcpy(at, lines[i].data, lines[i].size);
+      std::memcpy(at + lines[i].size, kLineEnd.data(), kLineEnd.size());
+      at += lines[i].size + kLineEnd.size();
+      if (i == end) break;
+    }
+    const std::uint32_t block = NewLine({text, size}, LineKind::Block);
+    lines[block].next = lines[end].next;
+    lines[s.header].next = block;
+    if (last == end) last = block;
+    s.block = block;
+    s.lastKey = s.header;
+    s.prepared = false;
+    s.lineCount = 0;
+    s.keys = NameTable();
+    s.hint = kNone;
   }
 
   // Replaces a section's block by its lines.
@@ -409,6 +447,7 @@ struct TIniDocument::Impl {
       open.crlf = open.crlf && ended;
     }
     CloseBlock(open);
+    parsedLines = lines.size();
   }
 };
 
@@ -485,6 +524,10 @@ void TIniDocument::WriteStrings(std::string_view section, const std::vector<TKey
     d.TakeApart(d.sections[s]);
   }
   for (const TKeyValue& pair : pairs) WriteString(section, pair.key, pair.value);
+  // A section written whole, as a note's is at every save, goes back to one
+  // block: the next save that finds it unchanged passes over it whole.
+  const std::uint32_t written = d.FindSection(section);
+  if (written != kNone) d.Reblock(d.sections[written]);
 }
 
 void TIniDocument::WriteString(std::string_view section, std::string_view key, std::string_view value) {
@@ -567,6 +610,20 @@ std::string TIniDocument::Text() const {
     return true;
   });
   return out;
+}
+
+bool TIniDocument::WritesAs(std::string_view bytes) const {
+  std::string_view rest = bytes;
+  const bool same = WriteText([&rest](std::string_view piece) {
+    if (rest.substr(0, piece.size()) != piece) return false;
+    rest.remove_prefix(piece.size());
+    return true;
+  });
+  return same && rest.empty();
+}
+
+std::size_t TIniDocument::AddedSize() const {
+  return impl_->arena.Size() + (impl_->lines.size() - impl_->parsedLines) * sizeof(Line);
 }
 
 std::size_t TIniDocument::LineCount() const { return impl_->lineCount; }

@@ -31,6 +31,13 @@ class TIniFile final : public IIniAccess {
   // The content that a write is to change. A file that exists but cannot be
   // read or used raises the write error: writing over it would lose what it holds.
   std::unique_ptr<TIniDocument> LoadForUpdate() const;
+  // The same, with the document this file was last saved from: while the
+  // file still holds exactly that document's text, the document itself comes
+  // back, and only a file that changed since (or a missing one) is parsed anew.
+  // Its writes must have used names that read back as written (no '=', ']' or
+  // line end, no blanks at either end), as the program's own do: then it is
+  // the document a parse of the same bytes would give.
+  std::unique_ptr<TIniDocument> LoadForUpdate(std::unique_ptr<TIniDocument> written) const;
   // Writes the document as the whole file in one atomic replacement, making
   // the file's folder when it is missing; raises the write error when it fails.
   void Save(const TIniDocument& document);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,38 @@ std::unique_ptr<TIniDocument> LoadStore() {
   return document;
 }
 
+// The document of the last full save and the file it went to, so that the
+// next save parses the file only when something else changed it. Saves come
+// from the loop's thread and from the worker, one at a time: each takes the
+// document while it runs and leaves it here once the file has it.
+class TKeptDocument {
+ public:
+  std::unique_ptr<TIniDocument> Take(const std::string& path) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (path != path_) document_.reset();
+    return std::move(document_);
+  }
+  void Keep(const std::string& path, std::unique_ptr<TIniDocument> document) {
+    // Every value a save changed stays in the document: one whose changes
+    // outgrow its text is parsed afresh instead.
+    if (document->AddedSize() > std::max(document->TextSize(), kMinKeptChanges)) return;
+    std::lock_guard<std::mutex> hold(lock_);
+    path_ = path;
+    document_ = std::move(document);
+  }
+
+ private:
+  static constexpr std::size_t kMinKeptChanges = 1 << 20;
+  std::mutex lock_;
+  std::string path_;
+  std::unique_ptr<TIniDocument> document_;
+};
+
+TKeptDocument& LastSaved() {
+  static TKeptDocument kept;
+  return kept;
+}
+
 }  // namespace
 
 TIniFile OpenStore() {
@@ -112,12 +145,11 @@ void WriteOptionsTo(IIniAccess& ini, const IStoreHost& host) {
   ini.WriteInteger(kScreen, "ShowAllWhenAdd", host.ShowAllWhenAdd() ? 1 : 0);
 }
 
-void SaveNoteTo(IIniAccess& ini, const notes::INote& note) {
-  if (notes::IsTombstone(note)) return;
-  // The count goes up before the note's keys are written.
-  const long long number = static_cast<long long>(ReadCount(ini)) + 1;
-  ini.WriteInteger(kBoot, kCount, number);
-  const std::vector<std::string> stored = StoredLines(note);
+namespace {
+
+// A live note's keys in the section of its number.
+void WriteNoteKeys(IIniAccess& ini, const notes::INote& note, long long number) {
+  std::vector<std::string> stored = StoredLines(note);
   const int lines = static_cast<int>(stored.size());
   // The line keys' names, "0" to lines - 1, side by side in one text.
   std::string names;
@@ -137,7 +169,7 @@ void SaveNoteTo(IIniAccess& ini, const notes::INote& note) {
   for (int i = 0; i < lines; ++i) {
     const std::size_t begin = i == 0 ? 0 : ends[static_cast<std::size_t>(i) - 1];
     keys.push_back({std::string_view(names).substr(begin, ends[static_cast<std::size_t>(i)] - begin),
-                    stored[static_cast<std::size_t>(i)]});
+                    std::move(stored[static_cast<std::size_t>(i)])});
   }
   keys.push_back({"height", IntegerText(note.Height())});
   keys.push_back({"width", IntegerText(note.Width())});
@@ -146,11 +178,27 @@ void SaveNoteTo(IIniAccess& ini, const notes::INote& note) {
   ini.WriteStrings(IntegerText(number), keys);
 }
 
+}  // namespace
+
+void SaveNoteTo(IIniAccess& ini, const notes::INote& note) {
+  if (notes::IsTombstone(note)) return;
+  // The count goes up before the note's keys are written.
+  const long long number = static_cast<long long>(ReadCount(ini)) + 1;
+  ini.WriteInteger(kBoot, kCount, number);
+  WriteNoteKeys(ini, note, number);
+}
+
 void ResetCountIn(IIniAccess& ini) { ini.WriteString(kBoot, kCount, "0"); }
 
 void SaveAllTo(IIniAccess& ini, const IStoreHost& host) {
   ResetCountIn(ini);
-  notes::WalkOldestFirst(host.Head(), [&](notes::PNoteLink link) { SaveNoteTo(ini, *link->Note); });
+  long long count = 0;
+  notes::WalkOldestFirst(host.Head(), [&](notes::PNoteLink link) {
+    if (!notes::IsTombstone(*link->Note)) WriteNoteKeys(ini, *link->Note, ++count);
+  });
+  // Once, after the notes: the same text as raising it before each one, as
+  // SaveNoteTo does, without a changed value per note.
+  if (count > 0) ini.WriteInteger(kBoot, kCount, count);
   WriteOptionsTo(ini, host);
 }
 
@@ -227,9 +275,11 @@ void ResetCount() { OpenStore().WriteString(kBoot, kCount, "0"); }
 
 void SaveAll(const IStoreHost& host) {
   TIniFile ini = OpenStore();
-  auto document = ini.LoadForUpdate();
+  // A save that fails leaves nothing kept: the next one reads the file.
+  auto document = ini.LoadForUpdate(LastSaved().Take(ini.FileName()));
   SaveAllTo(*document, host);
   ini.Save(*document);
+  LastSaved().Keep(ini.FileName(), std::move(document));
 }
 
 }  // namespace store

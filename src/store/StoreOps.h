@@ -51,10 +51,13 @@ void ResetCount();
 // The shut-down's save: the count reset, every live note oldest first, then
 // the options, as one atomic replacement of the file. When it fails, the
 // file is exactly as it was and tk::EIniFileException "Unable to write to
-// vimo.ini" is raised.
+// vimo.ini" is raised. The document it wrote is kept for the next one, which
+// parses the file only when the file no longer holds exactly that text.
 void SaveAll(const IStoreHost& host);
 
 // The same steps on any INI access: the file, or its text in memory.
+// SaveAllTo writes the count once, after the notes: it leaves the text that
+// the steps one by one leave, not the same files on the way.
 void ReadOptionsFrom(const IIniAccess& ini, IStoreHost& host);
 void WriteOptionsTo(IIniAccess& ini, const IStoreHost& host);
 void SaveNoteTo(IIniAccess& ini, const notes::INote& note);

@@ -68,8 +68,9 @@ std::string ProgramToStored(std::string_view text, TFileForm form) {
 }
 
 bool StoredReadsAs(std::string_view stored, std::string_view text) {
-  if (!text::HasHighBytes(stored)) return stored == text;
-  if (text::kProgramTextIsUtf8 && stored == text) return true;
+  // Mostly the bytes are the text, and then only 8-bit text needs a look.
+  if (stored == text && (text::kProgramTextIsUtf8 || !text::HasHighBytes(stored))) return true;
+  if (!text::HasHighBytes(stored)) return false;
   return StoredToProgram(stored) == text;
 }
 

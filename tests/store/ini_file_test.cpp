@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "store/IniFile.h"
@@ -50,6 +51,43 @@ TEST(IniFile, AFailedWriteNamesTheFileAsTheObjectWasGivenIt) {
   }
   EXPECT_EQ(named.ReadString("a", "k", "default"), "default");  // reading never fails
   EXPECT_TRUE(std::filesystem::is_directory(dir.Path()));
+}
+
+// A save hands over the document the file was last saved from: it comes back
+// as it is only while the file holds exactly its text.
+TEST(IniFile, ADocumentComesBackForTheNextWriteOnlyWhileTheFileHoldsItsText) {
+  struct Case {
+    const char* what;
+    std::function<void(const fakes::TempStore&)> meanwhile;
+    bool same;
+    std::string reads;  // [a] k afterwards
+  };
+  const Case cases[] = {
+      {"nothing happened", [](const fakes::TempStore&) {}, true, "1"},
+      {"changed in place, same size", [](const fakes::TempStore& d) { d.Write("[a]\r\nk=2\r\n"); }, false, "2"},
+      {"the same keys with other line ends", [](const fakes::TempStore& d) { d.Write("[a]\nk=1\n"); }, false, "1"},
+      {"removed", [](const fakes::TempStore& d) { std::filesystem::remove(d.Path()); }, false, "none"},
+  };
+  for (const Case& c : cases) {
+    fakes::TempStore dir;
+    TIniFile file(dir.Path(), "vimo.ini");
+    auto document = file.LoadForUpdate(nullptr);
+    document->WriteString("a", "k", "1");
+    file.Save(*document);
+    const store::TIniDocument* saved = document.get();
+    c.meanwhile(dir);
+    auto next = file.LoadForUpdate(std::move(document));
+    EXPECT_EQ(next.get() == saved, c.same) << c.what;
+    EXPECT_EQ(next->ReadString("a", "k", "none"), c.reads) << c.what;
+  }
+  // A file that can no longer be read is not written over, whatever came before.
+  fakes::TempStore dir;
+  TIniFile file(dir.Path(), "vimo.ini");
+  auto document = file.LoadForUpdate(nullptr);
+  file.Save(*document);
+  std::filesystem::remove(dir.Path());
+  std::filesystem::create_directories(dir.Path());
+  EXPECT_THROW(file.LoadForUpdate(std::move(document)), tk::EIniFileException);
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "notes/Tombstone.h"
 #include "store/FakeStoreHost.h"
+#include "store/IniDocument.h"
 #include "store/IniFile.h"
 #include "store/StoreOps.h"
 #include "store/StoreRefusal.h"
@@ -408,6 +411,112 @@ TEST(StoreRefused, EverySaveOfTheRunGoesBesideAStoreThatCannotBeUsed) {
     const std::string saved = TempStore::ReadFile(refusal->newFile);
     EXPECT_EQ(saved.rfind("[boot]\r\nfile=1\r\n[1]\r\nline=1\r\n0=one\r\n", 0), 0u) << saved;
   }
+}
+
+// What a save of these notes writes over a file of these bytes, parsed afresh.
+std::string SavedOver(const std::string& bytes, const FakeStoreHost& host) {
+  store::TIniDocument document(bytes == "<missing>" ? std::string() : bytes);
+  store::SaveAllTo(document, host);
+  return document.Text();
+}
+
+// The same text in UTF-16 (little-endian) behind its mark; ASCII only.
+std::string Utf16Le(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+// A save keeps the document it wrote and takes it up again while the file
+// still holds its text: saves in a row must write what saves that parse the
+// file each time would write, from a file of any form.
+TEST(StoreSave, SavesInARowWriteWhatASaveFromTheFileWouldWrite) {
+  const std::string starts[] = {
+      "<missing>",
+      "; kept\n[boot]\nfile=4\nextra=1\n[1]\nline=2\n0=old \xE9t\xE9\n1=b\nmine=x\n[4]\nline=1\n0=stale\n[Screen]\nColor=red\n",
+      "\xEF\xBB\xBF[boot]\r\nfile=1\r\n[1]\r\nline=1\r\n0=caf\xC3\xA9\r\n[Screen]\r\nOnTop=0\r\n",
+      Utf16Le("[boot]\r\nfile=2\r\n[2]\r\nline=1\r\n0=two\r\nother=keep\r\n"),
+  };
+  // Each step a change the user makes: notes added, typed into, deleted, moved.
+  const std::vector<std::function<void(FakeStoreHost&)>> steps = {
+      [](FakeStoreHost& h) { h.Add({"one", "two"}, 1, 2, 3, 4); },
+      [](FakeStoreHost& h) { h.Add({"three", "na\xC3\xAFve \xE2\x82\xAC"}); },
+      [](FakeStoreHost& h) { h.OldestFirst()[0]->lines[1] = "two, typed into"; },
+      [](FakeStoreHost& h) { h.OldestFirst()[0]->lines.push_back("a line more"); },
+      [](FakeStoreHost&) {},  // nothing changed
+      [](FakeStoreHost& h) { h.OldestFirst()[0]->caption = notes::kDeletedCaption; },
+      [](FakeStoreHost& h) {
+        h.OldestFirst()[1]->left = 500;
+        h.OldestFirst()[1]->lines = {"x"};
+        h.onTop = false;
+      },
+      [](FakeStoreHost& h) { h.OldestFirst()[1]->caption = notes::kDeletedCaption; },
+      [](FakeStoreHost& h) { h.Add({"after all were deleted"}); },
+  };
+  for (const std::string& start : starts) {
+    TempStore dir;
+    if (start != "<missing>") dir.Write(start);
+    FakeStoreHost host;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      steps[i](host);
+      const std::string expected = SavedOver(dir.Read(), host);
+      store::SaveAll(host);
+      ASSERT_EQ(dir.Read(), expected) << "step " << i << ", starting from:\n" << start;
+    }
+  }
+}
+
+// Whatever another program did to the file since the last save, in whatever
+// way and however soon, the next save starts from the file as it is now.
+TEST(StoreSave, ASaveStartsFromWhatAnotherProgramWroteSinceTheLast) {
+  struct Edit {
+    const char* what;
+    std::function<std::string(const std::string&)> edit;  // the file's bytes after it
+    std::string kept;                                     // what the next save must keep
+  };
+  const auto replace = [](std::string bytes, const std::string& from, const std::string& to) {
+    bytes.replace(bytes.find(from), from.size(), to);
+    return bytes;
+  };
+  const Edit edits[] = {
+      {"a value changed in place, same size", [&](const std::string& b) { return replace(b, "Color=red", "Color=tan"); },
+       "Color=tan"},
+      {"a key added", [&](const std::string& b) { return replace(b, "Color=red", "Color=red\r\nSize=9"); }, "Size=9"},
+      {"a stale section changed", [&](const std::string& b) { return replace(b, "0=stale", "0=other"); }, "0=other"},
+      {"line ends turned to LF",
+       [&](std::string b) {
+         for (std::size_t at; (at = b.find("\r\n")) != std::string::npos;) b.erase(at, 1);
+         return replace(b, "Color=red", "Color=lf");
+       },
+       "Color=lf"},
+      {"marked as UTF-8", [](const std::string& b) { return "\xEF\xBB\xBF" + b; }, "\xEF\xBB\xBF[boot]"},
+      {"turned into UTF-16", [](const std::string& b) { return Utf16Le(b); }, Utf16Le("Color=red").substr(2)},
+      {"emptied", [](const std::string&) { return std::string(); }, "[boot]\r\nfile=1\r\n[1]\r\n"},
+  };
+  for (const Edit& e : edits) {
+    TempStore dir;
+    dir.Write("[boot]\r\nfile=2\r\n[2]\r\nline=1\r\n0=stale\r\n[Screen]\r\nColor=red\r\n");
+    FakeStoreHost host;
+    host.Add({"note"});
+    store::SaveAll(host);
+    dir.Write(e.edit(dir.Read()));  // at once, in place
+    const std::string expected = SavedOver(dir.Read(), host);
+    store::SaveAll(host);
+    EXPECT_EQ(dir.Read(), expected) << e.what;
+    EXPECT_NE(dir.Read().find(e.kept), std::string::npos) << e.what;
+  }
+  // A store removed between saves is made anew.
+  TempStore dir;
+  FakeStoreHost host;
+  host.Add({"note"});
+  dir.Write("[Screen]\r\nColor=red\r\n");
+  store::SaveAll(host);
+  std::filesystem::remove(dir.Path());
+  store::SaveAll(host);
+  EXPECT_EQ(dir.Read(), SavedOver("", host));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Arbitrary bytes as the store: the whole start-up load (options and notes,
 // through the real register) and the shut-down save never crash, stay within
 // what the file could hold, hand the notes the program's text, and the saved
-// store loads back as the same notes: every note's characters are kept. A
-// store that cannot be used is left byte for byte as it was.
+// store loads back as the same notes: every note's characters are kept; the
+// save after it writes what a save from the file would. A store that cannot
+// be used is left byte for byte as it was.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -49,6 +50,11 @@ bool SameNotes(const fakes::FakeStoreHost& a, const fakes::FakeStoreHost& b) {
   return a.onTop == b.onTop && a.onStart == b.onStart && a.showAllWhenAdd == b.showAllWhenAdd;
 }
 
+std::string ReadStore(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -88,8 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const store::TRefusal* refusal = store::StoreRefusal()) {
     // A store that cannot be used is never written; the run's notes go beside it.
     Check(first.host.OldestFirst().empty());
-    std::ifstream in(path, std::ios::binary);
-    Check(std::string(std::istreambuf_iterator<char>(in), {}) == bytes);
+    Check(ReadStore(path) == bytes);
     Check(std::filesystem::exists(refusal->newFile));
     std::filesystem::remove(refusal->newFile);
     return 0;
@@ -98,5 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Loaded second;
   Check(second.complete);
   Check(SameNotes(first.host, second.host));
+  // The next save takes up the document the first one kept: it writes what a
+  // save from the file, parsed afresh, would.
+  second.host.Add({"one note more"});
+  store::TIniDocument fresh(ReadStore(path));
+  store::SaveAllTo(fresh, second.host);
+  store::SaveAll(second.host);
+  Check(ReadStore(path) == fresh.Text());
   return 0;
 }
