@@ -191,7 +191,27 @@ sni_click About || e2e_fail "Event on \"About\" waited for the dialog"
 e2e_log "Event on About answered in $(( $(e2e_now_ms) - before )) ms"
 e2e_check "About opened" e2e_wait_windows "About" 1 3
 e2e_shot "about"
-xdotool key Return
+about=$(e2e_windows About)
+# Nor does any request wait for the open dialog: Activate has its reply and
+# makes a note; ContextMenu has its reply and opens the program's popup over
+# the dialog, and while both are open the menu's layout and SecondaryActivate
+# are answered too.
+sni_call --object-path /StatusNotifierItem --method org.kde.StatusNotifierItem.Activate -- 10 10 >/dev/null ||
+  e2e_fail "Activate waited for About"
+e2e_check "Activate while About is open made a note" e2e_wait_windows Pinlet 3 3
+sni_call --object-path /StatusNotifierItem --method org.kde.StatusNotifierItem.ContextMenu -- 300 300 >/dev/null ||
+  e2e_fail "ContextMenu waited for About"
+e2e_check "ContextMenu while About is open opened the program's popup" e2e_wait_menus 1 3
+e2e_shot "popup-over-about"
+e2e_equal "GetLayout while About and the popup are open" "$(menu_with "" "" check=1)" "$(sni_layout)"
+sni_call --object-path /StatusNotifierItem --method org.kde.StatusNotifierItem.SecondaryActivate -- 10 10 >/dev/null ||
+  e2e_fail "SecondaryActivate waited for the popup"
+xdotool key Escape
+e2e_check "the popup over About closed" e2e_wait_menus 0 3
+e2e_equal "About stays open" 1 "$(e2e_window_count About)"
+# The note made meanwhile may have the keyboard: the pointer presses "OK".
+read -r ax ay _ <<<"$(e2e_geometry "$about")"
+xdotool mousemove --sync $((ax + 112 + 37)) $((ay + 176 + 12)) click 1
 e2e_check "About closed" e2e_wait_windows "About" 0 3
 # A host that asks for the menu itself (ContextMenu) gets its reply at once;
 # the program's own popup opens after it.
@@ -203,15 +223,15 @@ e2e_check "the popup closed" e2e_wait_menus 0 3
 # Activate is a left press: a note; SecondaryActivate a middle press: nothing.
 sni_call --object-path /StatusNotifierItem --method org.kde.StatusNotifierItem.Activate -- 10 10 >/dev/null ||
   e2e_fail "Activate got no reply"
-e2e_check "Activate made a note" e2e_wait_windows Pinlet 3 3
+e2e_check "Activate made a note" e2e_wait_windows Pinlet 4 3
 sni_call --object-path /StatusNotifierItem --method org.kde.StatusNotifierItem.SecondaryActivate -- 10 10 >/dev/null ||
   e2e_fail "SecondaryActivate got no reply"
 sleep 0.5
-e2e_equal "SecondaryActivate made no note" 3 "$(e2e_window_count Pinlet)"
+e2e_equal "SecondaryActivate made no note" 4 "$(e2e_window_count Pinlet)"
 # A left click on the icon reaches the program as Activate.
 xdotool mousemove 10 400
 xdotool mousemove --sync "$ICON_X" "$ICON_Y" click 1
-e2e_check "a left click on the icon made a note" e2e_wait_windows Pinlet 4 3
+e2e_check "a left click on the icon made a note" e2e_wait_windows Pinlet 5 3
 xdotool mousemove 10 400
 
 # ---- the panel restarts: the icon comes back, with its menu
@@ -230,7 +250,7 @@ if e2e_wait_exit 10; then
 else
   e2e_abort "Exit did not end the program"
 fi
-e2e_equal "stored note count" 4 "$(ini_get "$STORE" boot file)"
+e2e_equal "stored note count" 5 "$(ini_get "$STORE" boot file)"
 e2e_equal "stored options" "Visible=1 OnStart=0 OnTop=0 ShowAllWhenAdd=1" "$(ini_options "$STORE")"
 
 # ---- a host that comes after the program: the icon goes to it over D-Bus, with its menu
