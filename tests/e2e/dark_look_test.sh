@@ -8,10 +8,6 @@
 command -v qt6ct >/dev/null || { echo "dark_look: no qt6ct (scripts/install-deps.sh test)" >&2; exit 77; }
 e2e_begin
 
-# counts PNG CROP FX: the pixels of the crop (WxH+X+Y) for which FX holds.
-counts() {
-  convert "$1" -crop "$2" +repage -fx "$3" -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
-}
 # The mean lightness of the whole picture, 0 to 100.
 lightness() { convert "$1" -colorspace Gray -format '%[fx:round(mean*100)]' info: 2>/dev/null; }
 # The pixels that stand well apart from the picture's mean: its letters.
@@ -21,23 +17,17 @@ letters() {
   convert "$1" -colorspace Gray -fx "abs(u*100-$mean) > 45 ? 1 : 0" \
     -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
 }
-# window_shot ID NAME: the window alone, as NN-NAME.png, named in SHOT.
-window_shot() {
-  E2E_SHOT=$((E2E_SHOT + 1))
-  SHOT=$E2E_ART/$(printf '%02d' "$E2E_SHOT")-$2.png
-  import -window "$1" "$SHOT" 2>>"$E2E_ART/import.log"
-}
 gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
 DARK='r<0.3 && g<0.3 && b<0.3 ? 1 : 0'
 # The product name and the version, dark, inside their boxes on the white
 # panel (panel at 8,8; the labels at 104,16 and 144,48 in it).
 check_labels() {
   local dark
-  dark=$(counts "$1" 130x26+112+24 "$DARK")
+  dark=$(e2e_pixels "$1" 130x26+112+24 "$DARK")
   e2e_check "$2: the product name is dark ($dark pixels)" test "${dark:-0}" -gt 40
-  dark=$(counts "$1" 56x12+152+56 "$DARK")
+  dark=$(e2e_pixels "$1" 56x12+152+56 "$DARK")
   e2e_check "$2: the version is dark ($dark pixels)" test "${dark:-0}" -gt 15
-  e2e_equal "$2: the panel is white" 0 "$(counts "$1" 200x60+20+100 'r<0.98 || g<0.98 || b<0.98 ? 1 : 0')"
+  e2e_equal "$2: the panel is white" 0 "$(e2e_pixels "$1" 200x60+20+100 'r<0.98 || g<0.98 || b<0.98 ? 1 : 0')"
 }
 # follows_theme NAME: the picture in SHOT is as dark or as light as the theme
 # of the case, with readable letters on it.
@@ -84,8 +74,8 @@ for entry in "${CASES[@]}"; do
     splash=$(e2e_windows "Vimo Pinlet" | head -n 1)
     sleep 0.02
   done
-  if [ -n "$splash" ] && window_shot "$splash" "$TAG-splash"; then
-    e2e_equal "$CASE: the splash's border is teal" 0 "$(counts "$SHOT" 298x4+0+0 'abs(r)>0.02 || abs(g-0.5)>0.02 || abs(b-0.5)>0.02 ? 1 : 0')"
+  if [ -n "$splash" ] && e2e_window_shot "$splash" "$TAG-splash"; then
+    e2e_equal "$CASE: the splash's border is teal" 0 "$(e2e_pixels "$SHOT" 298x4+0+0 'abs(r)>0.02 || abs(g-0.5)>0.02 || abs(b-0.5)>0.02 ? 1 : 0')"
     check_labels "$SHOT" "$CASE: splash"
   else
     e2e_fail "$CASE: no splash window caught"
@@ -95,7 +85,7 @@ for entry in "${CASES[@]}"; do
   [ -z "$splash" ] || desktop_wait_for 5 gone "$splash" || e2e_fail "$CASE: the splash stayed"
 
   if e2e_wait_windows "Vimo Pinlet" 1 10 && sleep 0.3 &&
-     window_shot "$(e2e_windows "Vimo Pinlet")" "$TAG-message-box"; then
+     e2e_window_shot "$(e2e_windows "Vimo Pinlet")" "$TAG-message-box"; then
     follows_theme "$CASE: the message box"
     desktop_wait_for 2 e2e_focus_is "$(e2e_windows "Vimo Pinlet")" || true
     xdotool key Return
@@ -109,13 +99,13 @@ for entry in "${CASES[@]}"; do
   note=$(e2e_windows Pinlet)
   xdotool type --delay 30 "Milk, eggs"
   sleep 0.3
-  window_shot "$note" "$TAG-note"
-  dark=$(counts "$SHOT" 110x64+4+20 "$DARK")
+  e2e_window_shot "$note" "$TAG-note"
+  dark=$(e2e_pixels "$SHOT" 110x64+4+20 "$DARK")
   e2e_check "$CASE: dark letters on the note ($dark pixels)" test "${dark:-0}" -gt 30
-  e2e_equal "$CASE: light pixels on the yellow" 0 "$(counts "$SHOT" 110x64+4+20 'b>0.6 && r>0.3 ? 1 : 0')"
+  e2e_equal "$CASE: light pixels on the yellow" 0 "$(e2e_pixels "$SHOT" 110x64+4+20 'b>0.6 && r>0.3 ? 1 : 0')"
 
   e2e_click_icon 3
-  if e2e_wait_menus 1 3 && sleep 0.3 && window_shot "$(e2e_menus | head -n 1)" "$TAG-tray-menu"; then
+  if e2e_wait_menus 1 3 && sleep 0.3 && e2e_window_shot "$(e2e_menus | head -n 1)" "$TAG-tray-menu"; then
     follows_theme "$CASE: the tray menu"
     xdotool key Escape
     e2e_wait_menus 0 3 || e2e_fail "$CASE: Escape did not close the tray menu"
@@ -124,10 +114,10 @@ for entry in "${CASES[@]}"; do
   fi
 
   e2e_menu Down Down Down Down Return
-  if e2e_wait_windows About 1 3 && sleep 0.3 && window_shot "$(e2e_windows About)" "$TAG-about"; then
+  if e2e_wait_windows About 1 3 && sleep 0.3 && e2e_window_shot "$(e2e_windows About)" "$TAG-about"; then
     check_labels "$SHOT" "$CASE: About"
     e2e_equal "$CASE: About's own white around the panel" 0 \
-      "$(counts "$SHOT" 296x6+0+0 'r<0.98 || g<0.98 || b<0.98 ? 1 : 0')"
+      "$(e2e_pixels "$SHOT" 296x6+0+0 'r<0.98 || g<0.98 || b<0.98 ? 1 : 0')"
     e2e_shot "$TAG-desktop"
     xdotool key Return
     e2e_wait_windows About 0 3 || e2e_fail "$CASE: Enter did not close About"

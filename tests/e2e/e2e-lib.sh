@@ -174,6 +174,18 @@ e2e_shot() {
   import -window root "$file" 2>>"$E2E_ART/import.log" || e2e_log "screenshot $file failed"
 }
 
+# e2e_window_shot ID NAME: the window alone, as NN-NAME.png, its path in SHOT.
+e2e_window_shot() {
+  E2E_SHOT=$((E2E_SHOT + 1))
+  SHOT=$E2E_ART/$(printf '%02d' "$E2E_SHOT")-$2.png
+  import -window "$1" "$SHOT" 2>>"$E2E_ART/import.log"
+}
+
+# e2e_pixels PNG CROP FX: how many pixels of the crop (WxH+X+Y) FX holds for.
+e2e_pixels() {
+  convert "$1" -crop "$2" +repage -fx "$3" -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
+}
+
 # ---- the tray icon
 
 # The icons docked in trayer, "x y width height" each; trayer's own thin

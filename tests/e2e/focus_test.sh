@@ -10,23 +10,13 @@ export QT_STYLE_OVERRIDE=Adwaita-Dark
 . "$(dirname "$0")/e2e-lib.sh"
 e2e_begin
 
-# counts PNG CROP FX: the pixels of the crop (WxH+X+Y) for which FX holds.
-counts() {
-  convert "$1" -crop "$2" +repage -fx "$3" -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
-}
-# window_shot ID NAME: the window alone, as NN-NAME.png, named in SHOT.
-window_shot() {
-  E2E_SHOT=$((E2E_SHOT + 1))
-  SHOT=$E2E_ART/$(printf '%02d' "$E2E_SHOT")-$2.png
-  import -window "$1" "$SHOT" 2>>"$E2E_ART/import.log"
-}
 # Black letters on the yellow client area (below the title bar), no light ones.
 check_note_colours() {
   local shot dark light
-  window_shot "$1" "$2"
+  e2e_window_shot "$1" "$2"
   shot=$SHOT
-  dark=$(counts "$shot" 110x64+4+20 'r<0.3 && g<0.3 && b<0.3 ? 1 : 0')
-  light=$(counts "$shot" 110x64+4+20 'b>0.6 && r>0.3 ? 1 : 0')
+  dark=$(e2e_pixels "$shot" 110x64+4+20 'r<0.3 && g<0.3 && b<0.3 ? 1 : 0')
+  light=$(e2e_pixels "$shot" 110x64+4+20 'b>0.6 && r>0.3 ? 1 : 0')
   e2e_check "$2: dark letters ($dark pixels)" test "${dark:-0}" -gt 15
   e2e_equal "$2: light pixels on the yellow" 0 "$light"
 }
@@ -61,12 +51,12 @@ e2e_menu Down Down Down Down Return
 e2e_wait_windows About 1 3 || e2e_abort "\"About\" opened no dialog"
 about=$(e2e_windows About)
 e2e_check "the dialog has the keyboard focus" desktop_wait_for 2 e2e_focus_is "$about"
-window_shot "$about" about-dark-style
+e2e_window_shot "$about" about-dark-style
 shot=$SHOT
 # Inside the product name's box (panel 8 + label 104,16) and the version's.
-dark=$(counts "$shot" 130x26+112+24 'r<0.3 && g<0.3 && b<0.3 ? 1 : 0')
+dark=$(e2e_pixels "$shot" 130x26+112+24 'r<0.3 && g<0.3 && b<0.3 ? 1 : 0')
 e2e_check "the product name is drawn dark on white ($dark pixels)" test "${dark:-0}" -gt 40
-dark=$(counts "$shot" 56x12+152+56 'r<0.3 && g<0.3 && b<0.3 ? 1 : 0')
+dark=$(e2e_pixels "$shot" 56x12+152+56 'r<0.3 && g<0.3 && b<0.3 ? 1 : 0')
 e2e_check "the version is drawn dark on white ($dark pixels)" test "${dark:-0}" -gt 15
 click_on "$first"
 e2e_shot clicked-a-note-under-about
