@@ -4,7 +4,8 @@
 # the item's command as the program's own popup does, the check marks follow
 # the options, and no D-Bus request waits for a menu or a dialog. The host may
 # restart, or come after the program, and gets the icon with its menu; an
-# icon that Qt docked into an XEmbed tray docks into the panel the same way.
+# icon that Qt docked into an XEmbed tray docks into the panel the same way,
+# and an XEmbed tray that takes over from the panel gets an icon too.
 if [ -z "${VIMO_SNI_BUS:-}" ]; then
   command -v dbus-run-session >/dev/null || { echo "sni_tray: no dbus-run-session (dbus-daemon)" >&2; exit 77; }
   VIMO_SNI_BUS=1 exec dbus-run-session -- bash "$0" "$@"
@@ -252,6 +253,42 @@ else
 fi
 e2e_equal "stored note count" 5 "$(ini_get "$STORE" boot file)"
 e2e_equal "stored options" "Visible=1 OnStart=0 OnTop=0 ShowAllWhenAdd=1" "$(ini_options "$STORE")"
+
+# ---- from the panel to an XEmbed tray: Qt keeps D-Bus for the process, so the
+# program docks an icon of its own into trayer, which takes the clicks as the
+# program's icon does; it leaves again when the panel is back
+rm -f "$STORE"
+start_and_find
+desktop_sni_stop || e2e_fail "the panel did not go away"
+desktop_tray_start || e2e_abort "trayer did not start"
+if e2e_wait_icon 10; then
+  e2e_shot "icon-docked-in-trayer"
+  e2e_equal "one icon docked in trayer" 1 "$(e2e_icon_count)"
+  e2e_click_icon 1
+  e2e_check "a left click on the icon in trayer made a note" e2e_wait_windows Pinlet 1 3
+  e2e_click_icon 3
+  e2e_check "a right click on it opened the program's own popup" e2e_wait_menus 1 3
+  e2e_shot "own-popup-in-trayer"
+  xdotool key Escape
+  e2e_check "the popup closed" e2e_wait_menus 0 3
+  e2e_click_icon 2
+  e2e_equal "a middle click on it made no note" 1 "$(e2e_window_count Pinlet)"
+else
+  e2e_fail "no icon docked into trayer after the panel gave way to it"
+fi
+desktop_tray_stop
+desktop_sni_start || e2e_abort "the panel did not come back"
+e2e_check "the item registered with the panel again" sni_wait_item 10
+# One icon on the panel again (two side by side are no icon's size): the one
+# docked into trayer went with it.
+e2e_check "its one icon is on the panel again" desktop_wait_for 5 sni_find_icon
+open_panel_menu && xdotool key --delay 80 Up Return
+if e2e_wait_exit 10; then
+  e2e_equal "Exit after the trip through trayer: exit status" 0 "$PROGRAM_STATUS"
+else
+  e2e_abort "Exit after the trip through trayer did not end the program"
+fi
+e2e_equal "the note made through trayer was stored" 1 "$(ini_get "$STORE" boot file)"
 
 # ---- a host that comes after the program: the icon goes to it over D-Bus, with its menu
 rm -f "$STORE"

@@ -12,6 +12,10 @@
 // program's menu is copied into a QMenu kept equal to it. Everything a D-Bus
 // request starts runs on the next turn of the loop, so that no reply waits for
 // a menu, a dialog or an error box opened by a handler.
+//
+// Qt's choice holds for the life of the process: when the D-Bus host goes and
+// an XEmbed tray is there instead, the program docks an icon of its own into
+// it (XEmbedIcon), and lets it go when a D-Bus host is back.
 #include "toolkit/qt/QtShell.h"
 
 #include <QApplication>
@@ -22,6 +26,7 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -34,6 +39,7 @@
 #include "toolkit/Messages.h"
 #include "toolkit/qt/QtMenuBuilder.h"
 #include "toolkit/qt/QtTrayHosts.h"
+#include "toolkit/qt/QtXEmbedIcon.h"
 
 namespace tk::qt {
 namespace {
@@ -85,7 +91,9 @@ class QtShell final : public IShell {
   ~QtShell() override {
     // Not inside a signal of theirs: free the icons now, while Qt still runs;
     // each icon before the menu it exports.
+    hostWatch_.reset();
     for (auto& [key, entry] : icons_) {
+      if (entry.docked) entry.docked->FreeNow();
       delete entry.icon.release();
       delete entry.exported.release();
     }
@@ -143,6 +151,7 @@ class QtShell final : public IShell {
     std::unique_ptr<QSystemTrayIcon, LaterDelete> icon;
     UINT callback = 0;  // 0: the record asked for no callback messages
     bool overDBus = false;         // hosted as a StatusNotifierItem
+    std::unique_ptr<XEmbedIcon> docked;  // stands in while only an XEmbed tray is there
     TPopupMenu* menu = nullptr;    // the program's menu for the icon
     std::shared_ptr<char> menuToken;
     bool syncQueued = false;
@@ -205,7 +214,41 @@ class QtShell final : public IShell {
     raw->show();
     // Qt makes its XEmbed window as the icon is shown; over D-Bus there is none.
     added.overDBus = XEmbedIconWindows() == docked;
+    if (added.overDBus) WatchHosts();
     return 1;
+  }
+
+  // While some icon is hosted over D-Bus, the hosts there are looked at now and then.
+  void WatchHosts() {
+    if (hostWatch_) return;
+    hostWatch_.reset(new QTimer);
+    hostWatch_->setInterval(kHostLook);
+    QObject::connect(hostWatch_.get(), &QTimer::timeout, hostWatch_.get(), [this] { LookAtHosts(); });
+    hostWatch_->start();
+  }
+
+  // An XEmbed tray with no D-Bus host beside it for longer than a panel that
+  // hosts both takes to register: the icons go to it. A D-Bus host back: they
+  // leave it, Qt's item is shown there again.
+  void LookAtHosts() {
+    const unsigned long tray = XEmbedTrayWindow();
+    const bool xembedOnly = tray != 0 && !StatusNotifierHostPresent();
+    if (!xembedOnly || tray != xembedOnlyTray_) {
+      xembedOnlyTray_ = xembedOnly ? tray : 0;
+      xembedOnlyFor_.start();
+    }
+    const bool dock = xembedOnly && xembedOnlyFor_.elapsed() >= kHostGrace.count();
+    for (auto& [key, entry] : icons_) {
+      if (!entry.overDBus) continue;
+      // An icon whose tray went (or gave way to another) goes with it.
+      if (entry.docked && (!xembedOnly || entry.docked->Tray() != tray)) entry.docked.reset();
+      if (!dock || entry.docked) continue;
+      const Key k = key;
+      entry.docked.reset(new XEmbedIcon(
+          tray, [this, k](QSystemTrayIcon::ActivationReason reason) { Report(k, reason); }));
+      entry.docked->SetIcon(entry.icon->icon());
+      entry.docked->SetToolTip(entry.icon->toolTip());
+    }
   }
 
   // The exported menu made equal to the program's, and the icon's context menu.
@@ -279,6 +322,10 @@ class QtShell final : public IShell {
     if (data.uFlags & NIF_ICON) entry.icon->setIcon(IconOf(data.hIcon));
     // Without NIF_TIP the tip shown stays.
     if (data.uFlags & NIF_TIP) entry.icon->setToolTip(TipOf(data));
+    if (entry.docked) {
+      entry.docked->SetIcon(entry.icon->icon());
+      entry.docked->SetToolTip(entry.icon->toolTip());
+    }
     return 1;
   }
 
@@ -312,6 +359,9 @@ class QtShell final : public IShell {
 
   std::chrono::milliseconds trayWait_;
   std::map<Key, Entry> icons_;
+  std::unique_ptr<QTimer> hostWatch_;
+  unsigned long xembedOnlyTray_ = 0;  // the XEmbed tray seen with no D-Bus host beside it
+  QElapsedTimer xembedOnlyFor_;
 };
 
 }  // namespace

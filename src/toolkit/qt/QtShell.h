@@ -13,6 +13,9 @@ inline constexpr std::chrono::milliseconds kDefaultTrayWait{30000};
 // How long a tray host that appears while the program waits may take to
 // register on the session bus after it took the XEmbed selection.
 inline constexpr std::chrono::milliseconds kHostGrace{1500};
+// How often the hosts are looked at while the icon is hosted over D-Bus (a
+// host that goes, an XEmbed tray that comes instead).
+inline constexpr std::chrono::milliseconds kHostLook{500};
 
 // The caller owns the object. Needs a QApplication for as long as it lives.
 tk::IShell* CreateShell();

@@ -2,7 +2,8 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDBusReply>
 #include <QVariant>
 #include <cstdlib>
@@ -37,21 +38,23 @@ bool CanLookForTrayHosts() {
 #endif
 }
 
-bool XEmbedTrayPresent() {
+bool XEmbedTrayPresent() { return XEmbedTrayWindow() != 0; }
+
+unsigned long XEmbedTrayWindow() {
 #ifdef VIMO_HAVE_XCB
   xcb_connection_t* c = X11Connection();
-  if (!c) return false;
+  if (!c) return 0;
   const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(ScreenNumber());
   std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
       xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.c_str()),
                             nullptr),
       &std::free);
-  if (!atom) return false;
+  if (!atom) return 0;
   std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
       xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr), &std::free);
-  return owner && owner->owner != XCB_NONE;
+  return owner ? owner->owner : 0;
 #else
-  return false;
+  return 0;
 #endif
 }
 
@@ -62,8 +65,13 @@ bool StatusNotifierHostPresent() {
   if (!bus.isConnected() || !bus.interface()) return false;
   const QDBusReply<bool> registered = bus.interface()->isServiceRegistered(kWatcher);
   if (!registered.isValid() || !registered.value()) return false;
-  QDBusInterface watcher(kWatcher, QStringLiteral("/StatusNotifierWatcher"), kWatcher, bus);
-  return watcher.property("IsStatusNotifierHostRegistered").toBool();
+  // A plain Get: an interface object would first ask the watcher to describe itself.
+  QDBusMessage get = QDBusMessage::createMethodCall(kWatcher, QStringLiteral("/StatusNotifierWatcher"),
+                                                    QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                    QStringLiteral("Get"));
+  get << kWatcher << QStringLiteral("IsStatusNotifierHostRegistered");
+  const QDBusReply<QDBusVariant> reply = bus.call(get, QDBus::Block, 1000);
+  return reply.isValid() && reply.value().variant().toBool();
 }
 
 }  // namespace tk::qt

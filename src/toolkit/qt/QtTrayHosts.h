@@ -6,6 +6,8 @@ namespace tk::qt {
 
 // An XEmbed tray owns the screen's _NET_SYSTEM_TRAY_S<n> selection. False off X11.
 bool XEmbedTrayPresent();
+// The window that owns it (the tray's manager window), 0 when there is none.
+unsigned long XEmbedTrayWindow();
 // The session bus answers (false when there is none).
 bool SessionBusConnected();
 // A StatusNotifierWatcher is on the session bus and has a host registered.
