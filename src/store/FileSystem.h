@@ -1,5 +1,5 @@
-// The few file operations the store needs of the system. The POSIX ones are
-// built everywhere but Windows; the Windows build brings its own.
+// The few file operations the store needs of the system: defined in
+// FileSystemPosix.cpp everywhere but Windows, in FileSystemWindows.cpp there.
 #pragma once
 #include <functional>
 #include <string>

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "store/FileSystem.h"
+#include "store/ReadFailure.h"
 
 namespace store::fs {
 namespace {
@@ -199,10 +200,7 @@ bool WriteAll(int fd, std::string_view content) {
 
 ReadResult ReadWholeFile(const std::string& path, std::string& content, std::string* why) {
   content.clear();
-  const auto fail = [why](const std::string& reason) {
-    if (why) *why = reason;
-    return ReadResult::Failed;
-  };
+  const auto fail = [why](const std::string& reason) { return Failed(why, reason); };
   // Non-blocking, so that a pipe planted under the store's name cannot hang the open.
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (fd.get() < 0) {
@@ -212,7 +210,7 @@ ReadResult ReadWholeFile(const std::string& path, std::string& content, std::str
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return fail(std::strerror(errno));
   if (!S_ISREG(st.st_mode)) return fail("it is not a regular file");
-  const std::string tooLarge = "it is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB, the most the program reads";
+  const std::string tooLarge = TooLargeReason();
   if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) return fail(tooLarge);
   // Read straight into the text; the file may grow or shrink meanwhile.
   std::string data(static_cast<std::size_t>(st.st_size) + 1, '\0');

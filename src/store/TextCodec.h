@@ -1,7 +1,8 @@
 // The conversions between the program's own text and the Unicode forms a
 // store may be written in. The program's text is UTF-8 on POSIX systems and
 // the ANSI code page on Windows, as the backends' editors hold it. Each system
-// brings its own: iconv on POSIX, the Windows code-page functions on Windows.
+// brings its own: iconv on POSIX (TextCodecPosix.cpp), the Windows code-page
+// functions on Windows (TextCodecWindows.cpp).
 #pragma once
 #include <string>
 #include <string_view>

@@ -1,4 +1,5 @@
-// Starting and ending the platform's side of the toolkit.
+// Starting and ending the platform's side of the toolkit. Defined by the backend
+// (qt/Backend.cpp, win32/Backend.cpp).
 #pragma once
 #include <functional>
 

@@ -1,5 +1,6 @@
 // Hidden message windows: a handle whose messages go to a method of an object,
-// and the window calls the components make on handles.
+// and the window calls the components make on handles. Defined in Messages.cpp,
+// and on Windows in win32/MessageWindows.cpp instead.
 #pragma once
 #include <functional>
 #include <vector>
