@@ -83,4 +83,4 @@ say "step 2 of 2: $count packages, $megabytes MB to download and set up;" \
 progress=()
 [ -t 1 ] && progress=(-o Dpkg::Progress-Fancy=1)
 apt install -y --no-install-recommends "${progress[@]}" "${missing[@]}"
-say "done: ${missing[*]}"
+say "done in $SECONDS s: ${missing[*]}"
