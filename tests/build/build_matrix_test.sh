@@ -81,8 +81,10 @@ for entry in "${entries[@]}"; do
   dir=$work/$compiler-$type
   rm -rf "$dir"
   start=$SECONDS
+  # The end-to-end tests stay registered: their helper programs (the tray
+  # probe, the leak canary) are test code too and must build in every type.
   if ! cmake -S "$VIMO_SOURCE_DIR" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" \
-      -DCMAKE_BUILD_TYPE="$type_arg" -DVIMO_WERROR=ON -DVIMO_E2E=OFF >"$dir.log" 2>&1; then
+      -DCMAKE_BUILD_TYPE="$type_arg" -DVIMO_WERROR=ON >"$dir.log" 2>&1; then
     fail "$compiler $type: configure failed (see $dir.log)"
     continue
   fi
