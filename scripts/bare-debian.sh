@@ -81,6 +81,9 @@ for tool in bash make g++ cmake python3 sudo; do
 done
 say "  package lists: $(find "$dir/var/lib/apt/lists" -name '*Packages*' | wc -l) files"
 
+# The system's root a mount point of its own, as on a real machine: a test
+# that makes a private mount namespace (unshare --propagation private) needs it.
+mount_in "" --bind "$dir"
 mount_in /proc -t proc proc
 mount_in /sys --rbind /sys
 mount_in /dev --rbind /dev
