@@ -9,12 +9,12 @@ command -v qt6ct >/dev/null || { echo "dark_look: no qt6ct (scripts/install-deps
 e2e_begin
 
 # The mean lightness of the whole picture, 0 to 100.
-lightness() { convert "$1" -colorspace Gray -format '%[fx:round(mean*100)]' info: 2>/dev/null; }
+lightness() { e2e_magick "$1" -colorspace Gray -format '%[fx:round(mean*100)]' info: 2>/dev/null; }
 # The pixels that stand well apart from the picture's mean: its letters.
 letters() {
   local mean
   mean=$(lightness "$1")
-  convert "$1" -colorspace Gray -fx "abs(u*100-$mean) > 45 ? 1 : 0" \
+  e2e_magick "$1" -colorspace Gray -fx "abs(u*100-$mean) > 45 ? 1 : 0" \
     -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
 }
 gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }

@@ -181,9 +181,15 @@ e2e_window_shot() {
   import -window "$1" "$SHOT" 2>>"$E2E_ART/import.log"
 }
 
+# ImageMagick's own command: `magick` from version 7 on, where `convert` is
+# only a stand-in that prints more than the -format asked for; `convert` before.
+e2e_magick() {
+  if command -v magick >/dev/null; then magick "$@"; else convert "$@"; fi
+}
+
 # e2e_pixels PNG CROP FX: how many pixels of the crop (WxH+X+Y) FX holds for.
 e2e_pixels() {
-  convert "$1" -crop "$2" +repage -fx "$3" -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
+  e2e_magick "$1" -crop "$2" +repage -fx "$3" -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
 }
 
 # ---- the tray icon

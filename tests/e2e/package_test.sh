@@ -66,8 +66,9 @@ e2e_equal "package version" "$VIMO_VERSION" "$(dpkg-deb -f "$deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
 e2e_log "Depends: $depends"
 dep_names=$(tr "," "\n" <<<"$depends" | sed "s/([^)]*)//; s/|.*//" | tr -d " ")
+# Debian 13 renamed some libraries for 64-bit time: libqt6core6t64.
 for lib in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
-  e2e_check "depends on $lib" grep -q -x -F "$lib" <<<"$dep_names"
+  e2e_check "depends on $lib" grep -q -x -E "${lib//+/\\+}(t64)?" <<<"$dep_names"
 done
 # Every dependency names a real package (it is installed here, where the program runs).
 for dep in $dep_names; do
@@ -126,14 +127,15 @@ e2e_check "the installed program has PIE, stack protector, fortify, relro and bi
 exec_name=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/vimo-pinlet.desktop")
 icon_name=$(sed -n 's/^Icon=//p' "$root/usr/share/applications/vimo-pinlet.desktop")
 e2e_check "the entry's Exec names the installed program" test -x "$root/usr/bin/$exec_name"
+# (ImageMagick 7 follows the channels with their count: "srgba 4.0".)
 for s in "${sizes[@]}"; do
   file=$root/usr/share/icons/hicolor/${s}x${s}/apps/$icon_name.png
   e2e_equal "icon ${s}x${s}: a PNG of that size with alpha" "PNG $s $s srgba" \
-    "$(identify -format '%m %w %h %[channels]' "$file" 2>/dev/null)"
+    "$(identify -format '%m %w %h %[channels]' "$file" 2>/dev/null | awk '{print $1, $2, $3, $4}')"
 done
 e2e_equal "the 32-pixel icon is the program icon, pixel for pixel" 0 \
   "$(compare -metric AE "$icon" "$root/usr/share/icons/hicolor/32x32/apps/$icon_name.png" null: 2>&1)"
-convert "$icon" -filter point -resize 64x64 "$E2E_TMP/doubled.png"
+e2e_magick "$icon" -filter point -resize 64x64 "$E2E_TMP/doubled.png"
 e2e_equal "the 64-pixel icon is the program icon doubled" 0 \
   "$(compare -metric AE "$E2E_TMP/doubled.png" "$root/usr/share/icons/hicolor/64x64/apps/$icon_name.png" null: 2>&1)"
 

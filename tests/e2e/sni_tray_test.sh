@@ -97,7 +97,7 @@ sni_find_icon() {
   bar=$(panel_bar_height)
   [ -n "$bar" ] || return 1
   import -window root "$E2E_TMP/find.png" 2>/dev/null || return 1
-  box=$(convert "$E2E_TMP/find.png" -crop "${half}x${bar}+${half}+0" +repage -fuzz 15% -fill black \
+  box=$(e2e_magick "$E2E_TMP/find.png" -crop "${half}x${bar}+${half}+0" +repage -fuzz 15% -fill black \
     +opaque yellow -format '%@' info:- 2>/dev/null)
   [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
   w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
