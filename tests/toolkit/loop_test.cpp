@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
-#include <QTest>
 
 #include "support/ToolkitProbe.h"
+#include "support/qt/MenuClick.h"
 #include "toolkit/Application.h"
 #include "toolkit/Backend.h"
 #include "toolkit/Menus.h"
@@ -67,7 +67,7 @@ TEST(EventLoopTest, QuitOutsideRunLeavesLaterMenusWorking) {
     QMenu* open = nullptr;
     probe::ProcessUntil([&] { return (open = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 2000);
     ASSERT_NE(open, nullptr);
-    QTest::mouseClick(open, Qt::LeftButton, {}, open->actionGeometry(open->actions()[0]).center());
+    probe::ClickMenuItem(open, open->actions()[0]);
   });
   tk::qt::QtPopupPresenter presenter;
   presenter.Popup(menu, tk::TPoint{20, 20});

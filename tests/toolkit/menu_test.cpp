@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "support/ToolkitProbe.h"
+#include "support/qt/MenuClick.h"
 #include "toolkit/Menus.h"
 #include "toolkit/qt/QtMenuBuilder.h"
 #include "toolkit/qt/QtPopupPresenter.h"
@@ -154,7 +155,7 @@ TEST(PopupPresenterTest, ShowsTheMenuAtThePointAndClicksTheChosenItem) {
     shownAt = open->pos();
     actions = static_cast<int>(open->actions().size());
     QAction* exit = open->actions()[3];
-    QTest::mouseClick(open, Qt::LeftButton, {}, open->actionGeometry(exit).center());
+    probe::ClickMenuItem(open, exit);
   });
   tk::qt::QtPopupPresenter presenter;
   presenter.Popup(m.menu, tk::TPoint{50, 60});
