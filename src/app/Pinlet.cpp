@@ -220,7 +220,20 @@ void TPinlet::FreeNotes() {
 notes::INote* TPinlet::MakeNote() {
   auto* note = new notes::TTFoglio(this);
   note->OnEdited = [this](tk::TObject*) { Changed(); };
+  note->OnDeleted = [this, note](tk::TObject*) { Bury(notes::LinkOf(FHead, note)); };
   return note;
+}
+
+void TPinlet::Bury(notes::PNoteLink link) {
+  if (!link) return;
+  // The window goes once the command that deleted it is done.
+  notes::Bury(*link, [](notes::INote* window) {
+    if (auto* form = dynamic_cast<tk::TForm*>(window)) {
+      form->Release();
+    } else {
+      delete window;
+    }
+  });
 }
 
 void TPinlet::NewPost() {
@@ -306,10 +319,11 @@ void TPinlet::Showallwhenadd1Click(tk::TObject*) {
 }
 
 void TPinlet::DeleteAllPinlet1Click(tk::TObject*) {
-  notes::WalkOldestFirst(FHead, [](notes::PNoteLink link) {
+  notes::WalkOldestFirst(FHead, [this](notes::PNoteLink link) {
     if (notes::IsTombstone(*link->Note)) return;
     link->Note->SetVisible(false);
     link->Note->SetCaption(notes::kDeletedCaption);
+    Bury(link);
   });
   Changed();
 }

@@ -106,6 +106,8 @@ class TPinlet : public tk::TForm, public store::IStoreHost {
 
  private:
   notes::INote* MakeNote();
+  // A deleted note's window and editor are freed; its link keeps a tombstone.
+  void Bury(notes::PNoteLink link);
   // The display rules on every live note, oldest first.
   void VisualizzaLiveNotes();
   void FreeNotes();

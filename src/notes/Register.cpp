@@ -48,6 +48,19 @@ INote* NewestShown(PNoteLink head) {
   return nullptr;
 }
 
+void Bury(TNoteLink& link, const NoteRelease& release) {
+  INote* window = link.Note;
+  if (!window || !IsTombstone(*window) || IsBuried(*window)) return;
+  link.Note = new TTombstone(*window);  // made first: a failure leaves the link as it was
+  release(window);
+}
+
+PNoteLink LinkOf(PNoteLink head, const INote* note) {
+  for (PNoteLink cursor = head; cursor; cursor = cursor->Older)
+    if (cursor->Note == note) return cursor;
+  return nullptr;
+}
+
 void FreeLinks(PNoteLink& head) {
   PNoteLink cursor = head;
   while (cursor) {

@@ -28,6 +28,17 @@ bool TuttiVisibili(PNoteLink head);
 // keyboard focus when the active window goes (a note's Exit, a closed dialog).
 INote* NewestShown(PNoteLink head);
 
+// Frees a note window once the handler running now is done with it.
+using NoteRelease = std::function<void(INote*)>;
+
+// Gives back a deleted note's window and editor: the link keeps its place in
+// the chain and gets a tombstone record (Tombstone.h) in place of the window,
+// which goes to `release`. A live note, or a link buried before, stays as it is.
+void Bury(TNoteLink& link, const NoteRelease& release);
+
+// The link that holds `note`, looked for from the newest; null when none does.
+PNoteLink LinkOf(PNoteLink head, const INote* note);
+
 // Frees every link (not the notes) and empties the register.
 void FreeLinks(PNoteLink& head);
 

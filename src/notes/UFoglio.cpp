@@ -48,6 +48,7 @@ TTFoglio::~TTFoglio() {
   OnResize = nullptr;
   OnMove = nullptr;
   OnEdited = nullptr;
+  OnDeleted = nullptr;
   DestroyComponents();
 }
 
@@ -64,6 +65,7 @@ void TTFoglio::Exit1Click(tk::TObject*) {
   TForm::SetCaption(kDeletedCaption);
   Close();
   Edited();
+  if (OnDeleted) OnDeleted(this);
 }
 
 void TTFoglio::Edited() {

@@ -28,6 +28,9 @@ class TTFoglio : public tk::TForm, public INote {
   // After the user changed what the store keeps of the note: its text, its
   // place or size, or its own Exit.
   tk::TNotifyEvent OnEdited;
+  // After its own Exit made it a tombstone (and OnEdited told of that): the
+  // window may be freed once the command is done.
+  tk::TNotifyEvent OnDeleted;
 
   // What the register and the store use.
   std::string Caption() const override { return TForm::Caption(); }

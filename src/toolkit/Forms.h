@@ -59,6 +59,10 @@ class TForm : public TWinControl {
 
   // Hides the window; ends the program for the main form; ends a modal showing.
   void Close();
+  // Hides the window and frees the form, with its window and controls, at the
+  // loop's next turn: after the handler running now (which may be one of the
+  // form's own) has returned. A form freed before that (by its owner) is left alone.
+  void Release();
   // Disables the program's other visible windows, runs a nested loop until the
   // modal result is set or the application terminates, and returns the result.
   int ShowModal();

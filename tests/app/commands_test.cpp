@@ -1,5 +1,6 @@
 // The tray's clicks and the tray menu's commands.
 #include "PinletFixture.h"
+#include "notes/UFoglio.h"
 
 namespace {
 
@@ -111,6 +112,39 @@ TEST_F(PinletTest, DeleteAllThenALeftPressRunsNoShowAll) {
   }
   LeftClick();
   EXPECT_FALSE(pinlet->ShowNotes()) << "no live note was hidden, so no Show All ran";
+  EXPECT_EQ(LiveNotes().size(), 1u);
+  Exit();
+  EXPECT_NE(home.ReadStoreText().find("file=1"), std::string::npos);
+}
+
+TEST_F(PinletTest, DeletedNotesGiveBackTheirWindowsAndKeepTheirPlaceInTheRegister) {
+  home.WriteStore(StoreWith(4, "OnStart=1\n"));
+  StartAndLoad();
+  const auto windows = tk::TForm::Forms().size();
+  auto notes = NotesOldestFirst();
+  ASSERT_EQ(notes.size(), 4u);
+  // The second note by its own Exit, then the rest by Delete All but one
+  // made again first.
+  auto* second = dynamic_cast<notes::TTFoglio*>(notes[1]);
+  ASSERT_NE(second, nullptr);
+  second->Exit1->Click();
+  ASSERT_TRUE(RunUntil([&] { return tk::TForm::Forms().size() == windows - 1; }));
+  auto after = NotesOldestFirst();
+  ASSERT_EQ(after.size(), 4u) << "the link stays";
+  EXPECT_TRUE(notes::IsBuried(*after[1]));
+  for (int i : {0, 2, 3}) EXPECT_EQ(after[static_cast<size_t>(i)], notes[static_cast<size_t>(i)]);
+  Exit();
+  const std::string stored = home.ReadStoreText();
+  EXPECT_NE(stored.find("file=3"), std::string::npos);
+  EXPECT_NE(stored.find("[2]\nline=1\n0=n3\n"), std::string::npos) << stored;
+
+  StartAndLoad();
+  const auto shown = tk::TForm::Forms().size();
+  pinlet->DeleteAllPinlet1->Click();
+  ASSERT_TRUE(RunUntil([&] { return tk::TForm::Forms().size() == shown - 3; }));
+  for (notes::INote* n : NotesOldestFirst()) EXPECT_TRUE(notes::IsBuried(*n));
+  EXPECT_EQ(NotesOldestFirst().size(), 3u);
+  pinlet->New1->Click();
   EXPECT_EQ(LiveNotes().size(), 1u);
   Exit();
   EXPECT_NE(home.ReadStoreText().find("file=1"), std::string::npos);

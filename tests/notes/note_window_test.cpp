@@ -197,6 +197,23 @@ TEST_F(NoteWindowTest, ExitLeavesAHiddenTombstoneThatIsNotFreed) {
   }
 }
 
+TEST_F(NoteWindowTest, ExitTellsOfTheEditThenOfTheDeletionOnce) {
+  TTFoglio* note = Make();
+  note->AddLine("text");
+  note->Show();
+  std::vector<std::string> heard;
+  note->OnEdited = [&](tk::TObject* s) {
+    heard.push_back(std::string("edited:") + (notes::IsTombstone(*static_cast<TTFoglio*>(s)) ? "deleted" : "live"));
+  };
+  note->OnDeleted = [&](tk::TObject* s) {
+    heard.push_back("deleted");
+    EXPECT_EQ(s, note);
+    EXPECT_FALSE(note->Visible());
+  };
+  note->Exit1->Click();
+  EXPECT_EQ(heard, (std::vector<std::string>{"edited:deleted", "deleted"}));
+}
+
 TEST_F(NoteWindowTest, RightClickInTheTextOpensTheMenuWithTheSingleItemExit) {
   TTFoglio* note = Make();
   note->AddLine("some text");

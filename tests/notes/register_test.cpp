@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -249,6 +250,118 @@ TEST(NewPost, ShownOnlyWhenShowNotesAndKeepsTheMadePlace) {
     EXPECT_EQ(a->top, 52);
     EXPECT_EQ(b.head->Note, a);
   }
+}
+
+TEST(Bury, ADeletedNotesLinkKeepsItsPlaceWithARecordAndTheWindowGoesToRelease) {
+  struct Case {
+    const char* what;
+    const char* caption;
+    bool buriedBefore;
+    bool released;
+  };
+  const std::vector<Case> cases = {
+      {"a deleted note", "<deleted>", false, true},
+      {"a live note", "Pinlet", false, false},
+      {"a caption that is not exactly the tombstone's", "<Deleted>", false, false},
+      {"a link buried before", "<deleted>", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board b;
+    b.Add("A");
+    FakeNote* middle = b.Add("B");
+    b.Add("C");
+    middle->caption = c.caption;
+    middle->left = 5, middle->top = 6, middle->width = 70, middle->height = 80, middle->onTop = false;
+    PNoteLink link = b.head->Older;
+    if (c.buriedBefore) {
+      notes::Bury(*link, [](notes::INote*) {});
+      b.made.erase(b.made.begin() + 1);
+      delete middle;  // the window the first burial handed over
+    }
+    notes::INote* before = link->Note;
+    std::vector<notes::INote*> released;
+    notes::Bury(*link, [&](notes::INote* window) { released.push_back(window); });
+    if (c.released) {
+      ASSERT_EQ(released, std::vector<notes::INote*>{middle});
+      ASSERT_NE(link->Note, middle);
+      EXPECT_TRUE(notes::IsBuried(*link->Note));
+      EXPECT_TRUE(notes::IsTombstone(*link->Note));
+      EXPECT_FALSE(link->Note->Visible());
+      EXPECT_EQ(link->Note->LineCount(), 1);
+      EXPECT_EQ(link->Note->Line(0), "<deleted>");
+      EXPECT_EQ(link->Note->Left(), 5);
+      EXPECT_EQ(link->Note->Top(), 6);
+      EXPECT_EQ(link->Note->Width(), 70);
+      EXPECT_EQ(link->Note->Height(), 80);
+      EXPECT_FALSE(link->Note->StayOnTop());
+      b.made.erase(b.made.begin() + 1);
+      delete middle;
+    } else {
+      EXPECT_TRUE(released.empty());
+      EXPECT_EQ(link->Note, before);
+    }
+    // The chain is as it was: same links, same order, same head.
+    EXPECT_EQ(b.head->Older, link);
+    EXPECT_EQ(link->Newer, b.head);
+    EXPECT_EQ(link->Older->Older, nullptr);
+    EXPECT_EQ(b.made.front()->name, "A");
+    EXPECT_EQ(link->Older->Note, b.made.front());
+    EXPECT_EQ(b.head->Note, b.made.back());
+  }
+}
+
+TEST(Bury, ARecordNeverChangesAndTheRulesPassItOver) {
+  FakeNote deleted;
+  deleted.caption = "<deleted>";
+  deleted.visible = true;  // even one that is still shown is never shown again
+  notes::TTombstone record(deleted);
+  record.SetCaption("Pinlet");
+  record.SetVisible(true);
+  record.SetStayOnTop(false);
+  record.SetLeft(1);
+  record.SetTop(2);
+  record.SetWidth(3);
+  record.SetHeight(4);
+  record.AddLine("more");
+  notes::Visualizza(&record, false, true);
+  EXPECT_EQ(record.Caption(), "<deleted>");
+  EXPECT_FALSE(record.Visible());
+  EXPECT_TRUE(record.StayOnTop());
+  EXPECT_EQ(record.Left(), 21);
+  EXPECT_EQ(record.Top(), 52);
+  EXPECT_EQ(record.Width(), 122);
+  EXPECT_EQ(record.Height(), 92);
+  EXPECT_EQ(record.LineCount(), 1);
+  EXPECT_FALSE(notes::IsBuried(deleted));
+}
+
+TEST(Bury, LinkOfFindsTheLinkHoldingANote) {
+  Board b;
+  EXPECT_EQ(notes::LinkOf(b.head, nullptr), nullptr);
+  FakeNote* a = b.Add("A");
+  FakeNote* bb = b.Add("B");
+  EXPECT_EQ(notes::LinkOf(b.head, a), b.head->Older);
+  EXPECT_EQ(notes::LinkOf(b.head, bb), b.head);
+  FakeNote stranger;
+  EXPECT_EQ(notes::LinkOf(b.head, &stranger), nullptr);
+}
+
+TEST(Bury, ARegisterOfRecordsIsAllVisibleAndShowsNothing) {
+  Board b;
+  for (const char* name : {"A", "B"}) {
+    FakeNote* n = b.Add(name);
+    n->caption = "<deleted>";
+  }
+  notes::WalkOldestFirst(b.head, [&](PNoteLink l) {
+    notes::Bury(*l, [&](notes::INote* window) {
+      b.made.erase(std::find(b.made.begin(), b.made.end(), window));
+      delete window;
+    });
+  });
+  EXPECT_TRUE(b.made.empty());
+  EXPECT_TRUE(notes::TuttiVisibili(b.head));
+  EXPECT_EQ(notes::NewestShown(b.head), nullptr);
 }
 
 }  // namespace

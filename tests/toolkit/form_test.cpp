@@ -258,3 +258,60 @@ TEST(FormTest, FreeingAFormFreesWhatItOwnsAndLeavesTheList) {
 }
 
 }  // namespace
+
+// Counts the freeing of the form that owns it.
+struct FreeWatch : tk::TComponent {
+  FreeWatch(tk::TComponent* owner, int& count) : tk::TComponent(owner), freed(count) {}
+  ~FreeWatch() override { ++freed; }
+  int& freed;
+};
+
+TEST(FormTest, ReleaseFreesTheFormAtTheLoopsNextTurnAfterItsOwnHandler) {
+  probe::ProcessEvents();
+  const auto before = tk::TForm::Forms().size();
+  {
+    SCOPED_TRACE("released from outside");
+    int freed = 0;
+    auto* form = new tk::TForm(nullptr);
+    new FreeWatch(form, freed);
+    form->Show();
+    form->Release();
+    EXPECT_FALSE(form->Visible()) << "hidden at once";
+    EXPECT_EQ(freed, 0) << "the form lives until the loop turns";
+    EXPECT_TRUE(probe::ProcessUntil([&] { return freed == 1; }));
+    EXPECT_EQ(tk::TForm::Forms().size(), before);
+  }
+  {
+    SCOPED_TRACE("released by its own handler, which goes on using it");
+    int freed = 0;
+    std::string seen;
+    auto* form = new tk::TForm(nullptr);
+    new FreeWatch(form, freed);
+    form->SetCaption("mine");
+    bool released = false;
+    form->OnResize = [&](tk::TObject*) {
+      if (released) return;
+      released = true;
+      form->Release();
+      seen = form->Caption();
+    };
+    form->SetWidth(form->Width() + 10);
+    EXPECT_EQ(seen, "mine");
+    EXPECT_EQ(freed, 0);
+    EXPECT_TRUE(probe::ProcessUntil([&] { return freed == 1; }));
+    EXPECT_EQ(tk::TForm::Forms().size(), before);
+  }
+  {
+    SCOPED_TRACE("freed with its owner before the turn");
+    int freed = 0;
+    auto owner = std::make_unique<tk::TComponent>(nullptr);
+    auto* form = new tk::TForm(owner.get());
+    new FreeWatch(form, freed);
+    form->Release();
+    owner.reset();
+    EXPECT_EQ(freed, 1);
+    probe::ProcessEvents(50);
+    EXPECT_EQ(freed, 1) << "not freed twice";
+    EXPECT_EQ(tk::TForm::Forms().size(), before);
+  }
+}

@@ -26,6 +26,10 @@ namespace {
 }
 ::DWORD ExStyleOf(TFormBorderStyle) { return WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT; }
 
+// Posted by Release: the form frees itself when its window gets it. A form
+// freed before took its window, and the message, with it.
+constexpr UINT kReleaseMessage = WM_APP + 1;
+
 struct FormImpl final : ControlImpl {
   FormImpl() : ControlImpl(Kind::Form, nullptr) {
     Create(win32::kFormClass, StyleOf(bsNone), ExStyleOf(bsNone), 0, 0, 320, 240, nullptr);
@@ -112,6 +116,11 @@ bool FormImpl::Handle(UINT msg, ::WPARAM wParam, ::LPARAM lParam, ::LRESULT& res
     case WM_SETFOCUS:
       FocusActiveControl();
       result = 0;
+      return true;
+    case kReleaseMessage:
+      // Nothing of this object is touched after the delete.
+      result = 0;
+      if (form) delete form;
       return true;
     default:
       return false;
@@ -217,6 +226,11 @@ void TForm::SetVisible(bool visible) {
   // The keyboard too: the shell lets the program take the foreground while it
   // handles a click on its icon, which is when notes are made.
   SetForegroundWindow(impl.hwnd);
+}
+
+void TForm::Release() {
+  Hide();
+  if (ImplOf(*this).hwnd) PostMessageA(ImplOf(*this).hwnd, kReleaseMessage, 0, 0);
 }
 
 void TForm::Activate() {
