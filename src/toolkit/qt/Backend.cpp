@@ -28,6 +28,7 @@
 #include "toolkit/PlatformObjects.h"
 #include "toolkit/qt/QtEventLoop.h"
 #include "toolkit/qt/QtImpl.h"
+#include "toolkit/qt/QtCaretRest.h"
 #include "toolkit/qt/QtInput.h"
 #include "toolkit/qt/QtMessageBoxes.h"
 #include "toolkit/qt/QtPopupPresenter.h"
@@ -44,6 +45,7 @@ struct BackendState {
   TPlatformObjects platform;
   qt::QtEventLoop loop;
   bool loopInstalled = false;
+  std::unique_ptr<qt::CaretRest> caretRest;
   // The termination watch.
   std::function<void()> onEnd;
   int signalFd = -1;
@@ -139,6 +141,8 @@ TBackend::TBackend(int& argc, char** argv) {
                               QStringLiteral("Arial"), QStringLiteral("Helvetica"),
                               QStringLiteral("Nimbus Sans")});
 
+  state->caretRest = std::make_unique<qt::CaretRest>(nullptr);
+
   state->platform.InstallIfEmpty<qt::QtPointer, qt::QtKeyboard, qt::QtMessageBoxes, qt::QtScreen,
                                  qt::QtPopupPresenter>(
       [] { return std::unique_ptr<IShell>(qt::CreateShell()); });
@@ -156,6 +160,7 @@ TBackend::~TBackend() {
   if (Application && Application->EventLoop() == &s->loop) Application->SetEventLoop(nullptr);
   // The platform objects go while the QApplication is still there.
   s->platform.Uninstall();
+  s->caretRest.reset();
   gState = nullptr;
   // Forms that still exist hold widgets, which need the QApplication until
   // they are freed: it is then left for the process's end.
