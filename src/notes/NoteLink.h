@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "notes/Note.h"
+#include "notes/RecordBlocks.h"
 
 namespace notes {
 
@@ -11,7 +12,11 @@ struct TNoteLink {
   TNoteLink* Newer;
   TNoteLink* Older;
   INote* Note;
+
+  static void* operator new(std::size_t size) { return TakeRecord(size); }
+  static void operator delete(void* link) noexcept { GiveRecord(link); }
 };
+static_assert(sizeof(TNoteLink) <= kRecordSize);
 using PNoteLink = TNoteLink*;
 
 // A walk keeps its own cursor and never moves the head.

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "notes/Note.h"
+#include "notes/RecordBlocks.h"
 
 namespace notes {
 
@@ -22,6 +23,9 @@ class TTombstone final : public INote {
         width_(deleted.Width()),
         height_(deleted.Height()),
         onTop_(deleted.StayOnTop()) {}
+
+  static void* operator new(std::size_t size) { return TakeRecord(size); }
+  static void operator delete(void* record) noexcept { GiveRecord(record); }
 
   std::string Caption() const override { return kDeletedCaption; }
   void SetCaption(const std::string&) override {}
@@ -45,6 +49,7 @@ class TTombstone final : public INote {
   int left_, top_, width_, height_;
   bool onTop_;
 };
+static_assert(sizeof(TTombstone) <= kRecordSize);
 
 // The note is such a record: its window was given back already.
 inline bool IsBuried(const INote& note) { return dynamic_cast<const TTombstone*>(&note) != nullptr; }

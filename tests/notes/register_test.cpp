@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "notes/RecordBlocks.h"
 #include "notes/Register.h"
 #include "notes/Tombstone.h"
 #include "support/FakeNote.h"
@@ -250,6 +252,24 @@ TEST(NewPost, ShownOnlyWhenShowNotesAndKeepsTheMadePlace) {
     EXPECT_EQ(a->top, 52);
     EXPECT_EQ(b.head->Note, a);
   }
+}
+
+TEST(RecordBlocks, RecordsAreDistinctWhileTakenAndTooLargeOnesAreRefused) {
+  // More than one block's worth, given back in another order than taken.
+  std::vector<unsigned char*> taken;
+  for (int i = 0; i < 5000; ++i) {
+    auto* slot = static_cast<unsigned char*>(notes::TakeRecord(notes::kRecordSize));
+    slot[0] = static_cast<unsigned char>(i);
+    slot[notes::kRecordSize - 1] = static_cast<unsigned char>(i >> 8);
+    taken.push_back(slot);
+  }
+  for (int i = 0; i < 5000; ++i) {
+    ASSERT_EQ(taken[static_cast<size_t>(i)][0], static_cast<unsigned char>(i)) << "no two records overlap";
+    ASSERT_EQ(taken[static_cast<size_t>(i)][notes::kRecordSize - 1], static_cast<unsigned char>(i >> 8));
+  }
+  for (size_t i = 0; i < taken.size(); i += 2) notes::GiveRecord(taken[i]);
+  for (size_t i = 1; i < taken.size(); i += 2) notes::GiveRecord(taken[i]);
+  EXPECT_THROW(notes::TakeRecord(notes::kRecordSize + 1), std::bad_alloc);
 }
 
 TEST(Bury, ADeletedNotesLinkKeepsItsPlaceWithARecordAndTheWindowGoesToRelease) {

@@ -240,6 +240,9 @@ QPlainTextEdit* MemoImpl::MakeEditor() {
   if (editor || !widget) return editor;
   auto* e = new MemoEditor(widget, this);
   e->setGeometry(widget->rect());
+  // No touch panning in a note: the gesture Qt would keep for the viewport
+  // outlives the editor and pins the freed note's memory.
+  e->viewport()->ungrabGesture(Qt::PanGesture);
   // Made with the text as it stands: nothing for Undo to take back.
   e->setPlainText(drawn.text);
   drawn = MemoDrawnText{};
