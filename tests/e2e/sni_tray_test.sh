@@ -105,6 +105,15 @@ sni_find_icon() {
   ICON_X=$((half + x + w / 2)) ICON_Y=$((y + h / 2))
 }
 
+# The icon found twice, a moment apart, at the same place: the panel has laid
+# out its plugins (a click meant for the icon may land on the clock before).
+sni_icon_settled() {
+  sni_find_icon || return 1
+  local x=$ICON_X y=$ICON_Y
+  sleep 0.4
+  sni_find_icon && [ "$ICON_X" = "$x" ] && [ "$ICON_Y" = "$y" ]
+}
+
 # The panel's menu windows that are mapped (GTK's popup menus are override-redirect;
 # the status tray runs in the panel's plugin process, "wrapper-2.0").
 panel_menus() {
@@ -140,7 +149,7 @@ open_panel_menu() {
 start_and_find() {
   e2e_start_program
   sni_wait_item 10 || e2e_abort "the program registered no StatusNotifierItem"
-  desktop_wait_for 5 sni_find_icon || e2e_abort "the icon is not on the panel"
+  desktop_wait_for 5 sni_icon_settled || e2e_abort "the icon is not on the panel"
   sleep 0.7
   e2e_wait_windows "Vimo Pinlet" 0 5 || e2e_abort "the splash window did not go away"
   e2e_log "item $SNI, icon at $ICON_X,$ICON_Y"
@@ -239,7 +248,7 @@ xdotool mousemove 10 400
 desktop_sni_stop || e2e_fail "the panel did not go away"
 desktop_sni_start || e2e_abort "the panel did not come back"
 e2e_check "the item registered again" sni_wait_item 10
-e2e_check "its icon is on the panel again" desktop_wait_for 5 sni_find_icon
+e2e_check "its icon is on the panel again" desktop_wait_for 5 sni_icon_settled
 e2e_equal "the exported menu after the panel's restart" "$(menu_with "" "" check=1)" "$(sni_layout)"
 open_panel_menu && {
   e2e_shot "panel-menu-after-restart"
@@ -281,7 +290,7 @@ desktop_sni_start || e2e_abort "the panel did not come back"
 e2e_check "the item registered with the panel again" sni_wait_item 10
 # One icon on the panel again (two side by side are no icon's size): the one
 # docked into trayer went with it.
-e2e_check "its one icon is on the panel again" desktop_wait_for 5 sni_find_icon
+e2e_check "its one icon is on the panel again" desktop_wait_for 5 sni_icon_settled
 open_panel_menu && xdotool key --delay 80 Up Return
 if e2e_wait_exit 10; then
   e2e_equal "Exit after the trip through trayer: exit status" 0 "$PROGRAM_STATUS"
@@ -299,7 +308,7 @@ desktop_sni_start || e2e_abort "the panel did not start"
 e2e_check "the waiting program registered its item with the late panel" sni_wait_item 10
 e2e_check "its menu is exported" grep -q 'object path "/MenuBar"' <(sni_property Menu)
 e2e_equal "the exported menu" "$(menu_with check=1 check=1 check=1)" "$(sni_layout)"
-desktop_wait_for 5 sni_find_icon || e2e_fail "the icon is not on the late panel"
+desktop_wait_for 5 sni_icon_settled || e2e_fail "the icon is not on the late panel"
 open_panel_menu && {
   e2e_shot "late-panel-menu"
   xdotool key Escape
@@ -323,7 +332,7 @@ e2e_wait_started
 e2e_equal "no StatusNotifierItem while the tray is trayer" "" "$(sni_service)"
 desktop_tray_stop
 desktop_sni_start || e2e_abort "the panel did not start"
-desktop_wait_for 10 sni_find_icon || e2e_fail "the icon did not come to the panel"
+desktop_wait_for 10 sni_icon_settled || e2e_fail "the icon did not come to the panel"
 e2e_equal "still no StatusNotifierItem: the icon is docked" "" "$(sni_service)"
 xdotool mousemove 10 400
 xdotool mousemove --sync "$ICON_X" "$ICON_Y" click 3

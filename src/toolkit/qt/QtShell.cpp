@@ -237,7 +237,7 @@ class QtShell final : public IShell {
       xembedOnlyTray_ = xembedOnly ? tray : 0;
       xembedOnlyFor_.start();
     }
-    const bool dock = xembedOnly && xembedOnlyFor_.elapsed() >= kHostGrace.count();
+    const bool dock = xembedOnly && xembedOnlyFor_.elapsed() >= kXEmbedTakeover.count();
     for (auto& [key, entry] : icons_) {
       if (!entry.overDBus) continue;
       // An icon whose tray went (or gave way to another) goes with it.

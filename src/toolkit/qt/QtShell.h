@@ -13,6 +13,10 @@ inline constexpr std::chrono::milliseconds kDefaultTrayWait{30000};
 // How long a tray host that appears while the program waits may take to
 // register on the session bus after it took the XEmbed selection.
 inline constexpr std::chrono::milliseconds kHostGrace{1500};
+// How long an XEmbed tray must stand with no D-Bus host beside it before the
+// program docks an icon of its own into it: longer than a panel that hosts
+// both kinds takes to register on the bus, on a loaded machine too.
+inline constexpr std::chrono::milliseconds kXEmbedTakeover{3000};
 // How often the hosts are looked at while the icon is hosted over D-Bus (a
 // host that goes, an XEmbed tray that comes instead).
 inline constexpr std::chrono::milliseconds kHostLook{500};
