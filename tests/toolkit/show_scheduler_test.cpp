@@ -17,19 +17,21 @@
 
 namespace {
 
-// The scheduler with a mapping that records which window it mapped and where
-// the window was then; the program's end is asked for after `endAfter` mappings.
+// The scheduler with a mapping that records which window it mapped, where the
+// window was then and which window it was to go directly below; the program's
+// end is asked for after `endAfter` mappings.
 struct Recorded {
   struct Mapping {
     QWidget* window;
     QRect geometry;
+    QWidget* above = nullptr;
     bool operator==(const Mapping&) const = default;
   };
   std::vector<Mapping> mapped;
   size_t endAfter = SIZE_MAX;
   tk::qt::ShowScheduler shows{{
-      [this](QWidget* w) {
-        mapped.push_back({w, w->geometry()});
+      [this](QWidget* w, QWidget* above) {
+        mapped.push_back({w, w->geometry(), above});
         w->show();
       },
       [this] { return mapped.size() >= endAfter; },
@@ -94,10 +96,11 @@ TEST(ShowSchedulerTest, AWindowShownByAHandlerIsPendingUntilTheHandlerIsDoneThen
   EXPECT_FALSE(hiddenAgainPending);
   EXPECT_FALSE(modalPending);
   EXPECT_EQ(mappedInTheHandler, 0u);
+  // The turn's windows top first, each below the one before: stacked as shown.
   EXPECT_EQ(r.mapped, (std::vector<Recorded::Mapping>{{&modal, QRect(50, 40, 120, 90)},
-                                                      {&placed, QRect(200, 150, 130, 90)},
-                                                      {&second, QRect(20, 40, 120, 90)},
-                                                      {&shownTwice, QRect(40, 40, 120, 90)}}));
+                                                      {&shownTwice, QRect(40, 40, 120, 90)},
+                                                      {&second, QRect(20, 40, 120, 90), &shownTwice},
+                                                      {&placed, QRect(200, 150, 130, 90), &second}}));
   for (const QWidget* w : std::vector<const QWidget*>{&placed, &second, &hiddenAgain, &shownTwice, &modal})
     EXPECT_FALSE(r.shows.Pending(w));
   EXPECT_FALSE(hiddenAgain.isVisible());
@@ -106,17 +109,37 @@ TEST(ShowSchedulerTest, AWindowShownByAHandlerIsPendingUntilTheHandlerIsDoneThen
 TEST(ShowSchedulerTest, AnEndAskedForWhileMappingLeavesTheRestUnmapped) {
   Recorded r;
   r.endAfter = 1;
-  Window first(10), rest(20);
+  Window rest(10), last(20);
   RunInTheLoop(
       [&] {
-        r.shows.Show(&first);
         r.shows.Show(&rest);
+        r.shows.Show(&last);
       },
       [&] { return !r.mapped.empty(); });
   probe::ProcessEvents(10);
-  EXPECT_EQ(r.mapped, (std::vector<Recorded::Mapping>{{&first, QRect(10, 40, 120, 90)}}));
+  EXPECT_EQ(r.mapped, (std::vector<Recorded::Mapping>{{&last, QRect(20, 40, 120, 90)}}));
   EXPECT_FALSE(rest.isVisible());
   EXPECT_TRUE(r.shows.Pending(&rest)) << "it was shown and never hidden";
+}
+
+TEST(ShowSchedulerTest, ManyWindowsShownInATurnAreAllMappedEachBelowTheOneMappedBefore) {
+  Recorded r;
+  std::vector<std::unique_ptr<Window>> windows;
+  for (int i = 0; i < 250; ++i) windows.push_back(std::make_unique<Window>(i));
+  RunInTheLoop(
+      [&] {
+        for (auto& w : windows) r.shows.Show(w.get());
+      },
+      [&] { return r.mapped.size() >= windows.size(); });
+  ASSERT_EQ(r.mapped.size(), windows.size());
+  for (size_t i = 0; i < windows.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Window* expected = windows[windows.size() - 1 - i].get();
+    EXPECT_EQ(r.mapped[i].window, expected);
+    EXPECT_EQ(r.mapped[i].above, i == 0 ? nullptr : r.mapped[i - 1].window);
+    EXPECT_TRUE(expected->isVisible());
+    EXPECT_FALSE(r.shows.Pending(expected));
+  }
 }
 
 // How often a window was activated.

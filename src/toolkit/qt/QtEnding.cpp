@@ -1,6 +1,7 @@
 #include "toolkit/qt/QtEnding.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "toolkit/qt/QtX11.h"
 
@@ -16,6 +17,27 @@ void StopEventsOfAnEndingWindow(QWidget* window) {
   xcb_change_window_attributes(c, static_cast<xcb_window_t>(id), XCB_CW_EVENT_MASK, &none);
 #else
   (void)window;
+#endif
+}
+
+void ShieldThePointer() {
+#ifdef VIMO_HAVE_XCB
+  static xcb_connection_t* shieldedOn = nullptr;
+  xcb_connection_t* c = X11Connection();
+  if (!c || c == shieldedOn) return;
+  shieldedOn = c;
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  if (!screen) return;
+  xcb_query_pointer_reply_t* pointer =
+      xcb_query_pointer_reply(c, xcb_query_pointer(c, screen->root), nullptr);
+  if (!pointer) return;
+  const std::uint32_t overrideRedirect = 1;
+  const xcb_window_t shield = xcb_generate_id(c);
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, shield, screen->root, pointer->root_x, pointer->root_y, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT,
+                    &overrideRedirect);
+  xcb_map_window(c, shield);
+  std::free(pointer);
 #endif
 }
 

@@ -11,4 +11,12 @@ namespace tk::qt {
 // before Qt had read every one of those notices.
 void StopEventsOfAnEndingWindow(QWidget* window);
 
+// Called before the first window is taken off the screen at the end. After
+// each window goes, the X server looks for the window under the pointer from
+// the top of the stack down, past every window above the one it finds: with
+// the pointer over the panel below ten thousand notes that is seconds in all.
+// A window of the program's own, input-only and unseen, stands on top under
+// the pointer until the connection closes, and the looking stops there.
+void ShieldThePointer();
+
 }  // namespace tk::qt

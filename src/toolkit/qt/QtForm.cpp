@@ -28,8 +28,8 @@ FormImpl& Of(const TForm& form) { return static_cast<FormImpl&>(form.Impl()); }
 qt::ShowScheduler& Shows() {
   // Never destroyed: its calls are queued on an object of the application's.
   static qt::ShowScheduler& shows = *new qt::ShowScheduler({
-      [](QWidget* window) {
-        if (FormImpl* f = static_cast<qt::FormWidget*>(window)->impl) f->ShowNow();
+      [](QWidget* window, QWidget* above) {
+        if (FormImpl* f = static_cast<qt::FormWidget*>(window)->impl) f->ShowNow(above);
       },
       [] {
         CheckTermination();
@@ -160,7 +160,7 @@ void FormImpl::FocusActiveControl() {
   }
 }
 
-void FormImpl::ShowNow() {
+void FormImpl::ShowNow(QWidget* below) {
   QWidget* w = widget;
   if (!w) return;
   const Qt::WindowStates normal = w->windowState() & ~Qt::WindowMinimized;
@@ -177,14 +177,17 @@ void FormImpl::ShowNow() {
   // Hidden while iconified, it would be mapped iconified again.
   if (w->windowState() != normal) w->setWindowState(normal);
   const bool made = qt::KeepOffTaskbarBeforeShow(w);
+  stackBelow = below;
   w->show();
+  stackBelow = nullptr;
   qt::KeepOffTaskbarAfterShow(w, made);
   qt::ConfirmPlacementAfterShow(w);
   // A native window made just now is already above every other; a raise would
   // cost the server a pass over all windows. The offscreen platform (tests)
   // has no stacking and says so on every raise.
-  if (!made && QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
-  Shows().Activate(w);
+  if (!made && !below && QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
+  // Of the windows mapped together the top one is activated.
+  if (!below) Shows().Activate(w);
   FocusActiveControl();
 }
 
@@ -260,10 +263,17 @@ void TForm::SetVisible(bool visible) {
   if (!visible) {
     Shows().Cancel(w);
     const bool ending = Application && Application->Terminated();
-    if (ending) qt::StopEventsOfAnEndingWindow(w);
+    if (ending) {
+      qt::ShieldThePointer();
+      qt::StopEventsOfAnEndingWindow(w);
+    }
     // The window manager would pick a window of its own, or none.
     const bool wasActive = w->isVisible() && w->isActiveWindow();
     w->hide();
+    // At the end the native window goes with the hiding, not when the form is
+    // freed: the X server's cost of taking a window off the screen grows with
+    // the number of windows it has, hidden ones included.
+    if (ending) f.Window()->DestroyNativeWindow();
     if (wasActive && !ending) forms::ActivateNext(this);
     return;
   }

@@ -50,15 +50,17 @@ struct FormImpl : ControlImpl {
   void NotifyIfMoved();
   // Gives the focus to the active control, or else the first tab stop.
   void FocusActiveControl();
-  // Maps the window now, raised, to be activated at the end of the turn; the
-  // scheduler says when (QtShowScheduler.h).
-  void ShowNow();
+  // Maps the window now, raised and to be activated at the end of the turn,
+  // or else directly below `below`; the scheduler says when (QtShowScheduler.h).
+  void ShowNow(QWidget* below = nullptr);
 
   QPointer<QWidget> client;
   TFormBorderStyle border = bsNone;
   TFormStyle style = fsNormal;
   TPosition position = poDesigned;
   bool shownOnce = false;
+  // Where the window goes as it is being mapped: directly below this one.
+  QPointer<QWidget> stackBelow;
   QSize lastWindow;
   QSize lastClient;
   QPoint lastPosition;
@@ -73,6 +75,9 @@ class FormWidget final : public QWidget {
   explicit FormWidget(FormImpl* impl);
   FormImpl* impl;  // null once the form is being destroyed
 
+  // Gives the native window back to the X server, now.
+  void DestroyNativeWindow() { destroy(); }
+
   enum class Zone { None, Title, Edge };
   // Where a point of the window lies; for an edge, which ones.
   Zone HitTest(QPoint pos, Qt::Edges* edges) const;
@@ -81,6 +86,7 @@ class FormWidget final : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

@@ -10,6 +10,7 @@
 
 #include "toolkit/FormList.h"
 #include "toolkit/qt/QtForm.h"
+#include "toolkit/qt/QtStacking.h"
 
 namespace tk::qt {
 namespace {
@@ -122,6 +123,13 @@ void FormWidget::paintEvent(QPaintEvent*) {
 
 void FormWidget::resizeEvent(QResizeEvent*) {
   if (impl) impl->NotifyIfResized();
+}
+
+// Qt raises a tool window as it shows it, then tells it, then maps it.
+void FormWidget::showEvent(QShowEvent*) {
+  if (!impl || !impl->stackBelow) return;
+  qt::StackDirectlyBelow(this, impl->stackBelow);
+  impl->stackBelow = nullptr;
 }
 
 void FormWidget::moveEvent(QMoveEvent*) {

@@ -13,6 +13,11 @@ namespace {
 
 bool LoopRuns() { return QThread::currentThread()->loopLevel() > 0; }
 
+// Qt scans its whole queue of X events for each exposure and each move it
+// reads: a thousand windows mapped in one go fill that queue, and a turn of
+// the loop between a hundred and the next empties it.
+constexpr std::size_t kMappedPerTurn = 100;
+
 }  // namespace
 
 ShowScheduler::ShowScheduler(Hooks hooks) : hooks_(std::move(hooks)) {}
@@ -45,7 +50,7 @@ bool ShowScheduler::QueueOnce(QPointer<QObject>& queuedOn, void (ShowScheduler::
 void ShowScheduler::Show(QWidget* window) {
   if (!window) return;
   if (!LoopRuns()) {
-    Map(window);
+    Map(window, nullptr);
     return;
   }
   toShow_.push_back(window);
@@ -64,7 +69,7 @@ void ShowScheduler::MapNow(QWidget* window) {
   if (!Pending(window)) return;
   pending_.erase(window);
   LeaveShowingDesktop();
-  Map(window);
+  Map(window, nullptr);
 }
 
 // The mapping waits one turn more, behind the events that the handler's new
@@ -77,25 +82,42 @@ void ShowScheduler::MapPending() {
     return;
   }
   showsQueuedOn_ = nullptr;
-  const std::vector<QPointer<QWidget>> shown = std::move(toShow_);
-  toShow_.clear();
-  LeaveShowingDesktop();
-  for (const QPointer<QWidget>& window : shown) {
+  // A window mapped above others has the X server work out again what is
+  // seen of every window it covers: the top one first, and each next one
+  // below, cost it little.
+  if (mapping_.empty()) {
+    mapping_ = std::move(toShow_);
+    toShow_.clear();
+    mappedLast_ = nullptr;
+    LeaveShowingDesktop();
+  }
+  for (std::size_t n = 0; n < kMappedPerTurn && !mapping_.empty();) {
+    const QPointer<QWidget> window = mapping_.back();
+    mapping_.pop_back();
     if (!window || !Pending(window)) continue;  // destroyed or hidden again meanwhile
     pending_.erase(window.data());
-    Map(window);
+    Map(window, mappedLast_);
+    mappedLast_ = window;
+    ++n;
     // Mapping a thousand notes takes seconds: an end asked for meanwhile is
     // taken between two windows, and the rest are never mapped.
-    if (hooks_.ending && hooks_.ending()) return;
+    if (hooks_.ending && hooks_.ending()) {
+      mapping_.clear();
+      toShow_.clear();
+      return;
+    }
   }
   // What is left are windows destroyed while pending.
-  std::erase_if(pending_, [](const auto& entry) { return entry.second.isNull(); });
+  if (mapping_.empty())
+    std::erase_if(pending_, [](const auto& entry) { return entry.second.isNull(); });
+  if ((!mapping_.empty() || !toShow_.empty()) && QueueOnce(showsQueuedOn_, &ShowScheduler::MapPending))
+    showsWaitedATurn_ = true;
 }
 
-void ShowScheduler::Map(QWidget* window) {
+void ShowScheduler::Map(QWidget* window, QWidget* above) {
   const QPointer<QWidget> mapped = window;
   const bool wasHidden = !window->isVisible();
-  hooks_.map(window);
+  hooks_.map(window, above);
   // Before the loop runs, a window is on its way to the screen until the
   // window manager has taken it on.
   if (mapped && wasHidden && mapped->isVisible() && !LoopRuns()) WatchStartupArrival(mapped);

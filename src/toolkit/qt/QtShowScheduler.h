@@ -4,19 +4,23 @@
 // - Shown before the message loop runs (start-up), a window is mapped at once;
 //   until it reaches the screen, timers hold their events (QtArrival.h).
 // - Shown while the loop runs (by a handler), a window is mapped once, after
-//   that handler is done, as the handler left it (place, size, flags), and in
-//   the order the windows were shown. Until then it is pending: TForm::Visible()
-//   answers true for it, as for a mapped window.
+//   that handler is done, as the handler left it (place, size, flags). The
+//   windows of a turn end stacked in the order they were shown, the last on
+//   top: they are mapped the other way round, the last one on top of the
+//   others, each one after it directly below the one mapped before it. Until
+//   then it is pending: TForm::Visible() answers true for it, as for a mapped
+//   window.
 // - Hidden or destroyed before it is mapped, a pending window is never mapped.
 // - An end of the program asked for while pending windows are mapped is taken
-//   between two of them: the rest are never mapped.
+//   between two of them: the rest (the ones shown earlier) are never mapped.
 // - Of the windows asked to be activated in one turn of the loop (a form asks
 //   it for its window when mapped), only the last one is activated, once, at
 //   the end of the turn, and only if it is still shown then.
 //
 // What is only for speed and may change: the mapping waits one turn more than
-// the handler, behind the events the handler's new widgets posted; the calls
-// queued for the end of the turn go to an object of their own.
+// the handler, behind the events the handler's new widgets posted; many
+// windows are mapped a hundred a turn; the calls queued for the end of the
+// turn go to an object of their own.
 #pragma once
 #include <QObject>
 #include <QPointer>
@@ -30,8 +34,9 @@ namespace tk::qt {
 class ShowScheduler {
  public:
   struct Hooks {
-    // Maps a window now.
-    std::function<void(QWidget*)> map;
+    // Maps `window` now: directly below `above`, the window mapped just before
+    // it, or on top of every window when `above` is null.
+    std::function<void(QWidget* window, QWidget* above)> map;
     // Whether an end of the program was asked for; asked between two mappings.
     std::function<bool()> ending;
   };
@@ -57,12 +62,16 @@ class ShowScheduler {
   bool QueueOnce(QPointer<QObject>& queuedOn, void (ShowScheduler::*call)());
   void MapPending();
   void ActivateLast();
-  void Map(QWidget* window);
+  void Map(QWidget* window, QWidget* above);
 
   Hooks hooks_;
   QPointer<QObject> host_;
   // The windows shown in this turn, in order, and which of them are still pending.
   std::vector<QPointer<QWidget>> toShow_;
+  // The windows of an earlier turn being mapped, the next one last, and the
+  // one mapped last.
+  std::vector<QPointer<QWidget>> mapping_;
+  QPointer<QWidget> mappedLast_;
   std::unordered_map<const QWidget*, QPointer<QWidget>> pending_;
   QPointer<QObject> showsQueuedOn_;
   bool showsWaitedATurn_ = false;
