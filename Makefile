@@ -40,13 +40,14 @@ test-unit: deps-test $(BUILD)/CMakeCache.txt
 	@$(MAKE) --no-print-directory build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L 'unit|integration'
 
-# Everything: the normal build, the sanitizer build, the fuzzers and the Windows pass.
+# Everything: the normal build, the sanitizer build, the fuzzers and the Windows
+# pass; not the tests labelled long (ten thousand notes: ctest -L long).
 test: deps-test $(BUILD)/CMakeCache.txt $(ASAN)/CMakeCache.txt
 	cmake -S . -B $(BUILD) -DVIMO_WERROR=ON >/dev/null
 	cmake -S . -B $(ASAN) -DVIMO_WERROR=ON >/dev/null
 	@$(MAKE) --no-print-directory build build-asan
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -LE 'e2e|bench'
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE long
+	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -LE 'e2e|bench|long'
 	@$(MAKE) --no-print-directory test-fuzz test-win32
 
 FUZZ := build/fuzz
