@@ -10,12 +10,20 @@
 #     a long time to take on hundreds of windows, for either program)
 #   - end with 100 and 1,000 notes: SIGTERM under openbox, and the program's own
 #     way out with no window manager (Vimo Pinlet: tray menu "Exit"; xpad:
-#     `xpad --quit`), until the process is gone
+#     `xpad --quit`), until the process is gone; for Vimo Pinlet also how much
+#     of that came after its store was written
+#   - Vimo Pinlet's X round trips per note until every note is drawn
+#   - the floor beside each start and end, on the same kind of fresh desktop:
+#     a bare X client mapping as many windows of a note's size, placed by
+#     position hints, until all are mapped, and then ending its connection,
+#     until none is left (bench/x11_windows.cpp floor)
 # Needs xpad and libxcb1-dev (scripts/install-deps.sh e2e); builds its window
-# counter (bench/x11_windows.cpp) into a temporary folder.
+# counter (bench/x11_windows.cpp) and its round-trip counter
+# (bench/x11_round_trips.c) into a temporary folder.
 # Usage: bench/desktop_bench.sh [build folder]   (default: build/release)
-# Environment: BENCH_RUNS (default 5), BENCH_SIZES (default "0 10 100 1000"),
-# BENCH_PROGRAMS (default "pinlet xpad").
+# Environment: BENCH_RUNS (default 5; 0 leaves out the start to the icon),
+# BENCH_SIZES (default "0 10 100 1000"; 10000 works too), BENCH_PROGRAMS
+# (default "pinlet xpad"), BENCH_FLOORS (default 1; 0 leaves the floors out).
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -186,12 +194,13 @@ measure() {
     local start pid t
     start=$(us)
     if [ "$prog" = pinlet ]; then
-      "$pinlet" >>"$cfg/program.log" 2>&1 &
+      LD_PRELOAD=$rt X11_ROUND_TRIPS_FILE=$cfg/round-trips "$pinlet" >>"$cfg/program.log" 2>&1 &
     else
       xpad >>"$cfg/program.log" 2>&1 &
     fi
     pid=$!
     wait_until 60 icon_docked && echo "icon_ms=$(ms_since "$start")"
+    round_trips() { [ -f "$cfg/round-trips" ] && od -An -t u8 "$cfg/round-trips" | tr -d ' '; }
     local splash_seen= gone_watch=
     if [ "$prog" = pinlet ]; then
       "$xw" wait vimo-pinlet 1 10 "Vimo Pinlet" >/dev/null && splash_seen=$(us) &&
@@ -212,6 +221,7 @@ measure() {
       # Mapped is not yet drawn: until the program is idle.
       drawn_at=$(settle "$pid")
       echo "drawn_ms=$(( (drawn_at - start) / 1000 ))"
+      echo "round_trips=$(round_trips)"
       [ -n "$splash_seen" ] && echo "drawn_after_splash_ms=$(( (drawn_at - splash_seen) / 1000 - 500 ))"
       if [ -n "$gone_watch" ] && wait "$gone_watch" && read -r gone_ms <"$cfg/splash-gone"; then
         gone_at=$(( splash_seen + gone_ms * 1000 ))
@@ -243,13 +253,33 @@ measure() {
     fi
     local limit=$(( $(us) + 300 * 1000000 ))
     while alive "$pid" && [ "$(us)" -lt $limit ]; do sleep 0.002; done
-    echo "end_ms=$(ms_since "$end")"
+    local gone
+    gone=$(us)
+    echo "end_ms=$(( (gone - end) / 1000 ))"
     wait "$pid"
     echo "status=$?"
-    [ "$prog" = pinlet ] && echo "store_bytes=$(stat -c %s "$cfg/config/vimo-pinlet/vimo.ini" 2>/dev/null)"
+    if [ "$prog" = pinlet ]; then
+      local store=$cfg/config/vimo-pinlet/vimo.ini written
+      echo "store_bytes=$(stat -c %s "$store" 2>/dev/null)"
+      # The end's save writes the store only when something differs from it.
+      written=$(stat -c %.6Y "$store" 2>/dev/null) && written=${written/./} &&
+        [ "$written" -gt "$end" ] && echo "end_after_store_ms=$(( (gone - written) / 1000 ))"
+    fi
     desktop_stop
   )
   rm -rf "$cfg"
+}
+
+# floor N WM: a bare client's N windows on a fresh desktop; prints
+# floor_mapped_ms and floor_gone_ms.
+floor() {
+  (
+    local opts=()
+    [ "$2" = none ] && opts+=(--no-wm)
+    desktop_start "${opts[@]}" >/dev/null 2>&1 || { echo "error=desktop"; exit 1; }
+    "$xw" floor "$1" 300 | sed 's/^mapped /floor_mapped_ms=/; s/^gone /floor_gone_ms=/; s/^timeout /floor_timeout=/'
+    desktop_stop
+  )
 }
 
 get() { sed -n "s/^$1=//p" <<<"$2" | head -n 1; }
@@ -258,12 +288,15 @@ median() { tr ' ' '\n' | grep . | sort -n | awk '{a[NR] = $1} END {if (NR) print
 xw=$work/x11_windows
 c++ -O2 -std=c++20 "$here/x11_windows.cpp" -lxcb -o "$xw" ||
   { echo "desktop_bench: cannot build x11_windows (libxcb1-dev: scripts/install-deps.sh e2e)" >&2; exit 77; }
+rt=$work/x11_round_trips.so
+cc -O2 -shared -fPIC "$here/x11_round_trips.c" -o "$rt" -ldl ||
+  { echo "desktop_bench: cannot build x11_round_trips (libxcb1-dev: scripts/install-deps.sh e2e)" >&2; exit 77; }
 
 declare -A R
 programs=${BENCH_PROGRAMS:-pinlet xpad}
 for prog in $programs; do
   log "$prog: start to icon, $runs runs (after one that warms the caches)"
-  measure "$prog" 0 term openbox >/dev/null
+  [ "$runs" -gt 0 ] && measure "$prog" 0 term openbox >/dev/null
   icons=()
   for ((r = 0; r < runs; r++)); do
     out=$(measure "$prog" 0 term openbox)
@@ -277,19 +310,32 @@ for prog in $programs; do
     log "$prog: $n notes, openbox, SIGTERM"
     out=$(measure "$prog" "$n" term openbox)
     for k in mapped_ms after_splash_ms drawn_ms drawn_after_splash_ms mapped_after_gone_ms drawn_after_gone_ms \
-      mapped rss_kb end_ms status store_bytes; do
+      mapped rss_kb end_ms status store_bytes round_trips end_after_store_ms; do
       R[$prog,$k,$n]=$(get $k "$out")
     done
     if [ "$n" -ge 100 ]; then
       log "$prog: $n notes, no window manager, own way out"
       out=$(measure "$prog" "$n" own none)
       for k in mapped_ms after_splash_ms drawn_ms drawn_after_splash_ms mapped_after_gone_ms drawn_after_gone_ms \
-        mapped end_ms status; do
+        mapped end_ms status round_trips end_after_store_ms; do
         R[$prog,$k,$n,none]=$(get $k "$out")
       done
     fi
   done
 done
+if [ "${BENCH_FLOORS:-1}" != 0 ]; then
+  for n in $sizes; do
+    [ "$n" = 0 ] && continue
+    for wm in openbox none; do
+      [ "$wm" = none ] && [ "$n" -lt 100 ] && continue
+      log "floor: a bare client's $n windows, ${wm/none/no window manager}"
+      out=$(floor "$n" "$wm")
+      suffix=,$n
+      [ "$wm" = none ] && suffix=,$n,none
+      for k in floor_mapped_ms floor_gone_ms floor_timeout; do R[floor,$k$suffix]=$(get $k "$out"); done
+    done
+  done
+fi
 
 v() { local x=${R[$1]:-}; echo "${x:--}"; }
 vs() { echo "$(v "$1") ($(v "$2"))"; }
@@ -298,6 +344,13 @@ per_note() {  # (memory with 100 notes - memory with none) / 100, kB
   if [ -n "$a" ] && [ -n "$b" ]; then echo $(( (b - a) / 100 )); else echo -; fi
 }
 row() { printf '%-52s %18s %18s\n' "$@"; }
+per() {  # COUNT N: COUNT / N with two decimals
+  if [ -n "${1:-}" ] && [ -n "${2:-}" ]; then awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; else echo -; fi
+}
+floor_row() {  # label key suffix
+  local t=${R[floor,floor_timeout$3]:-}
+  if [ -n "$t" ]; then row "$1" "timeout ($t mapped)" "-"; else row "$1" "$(v "floor,$2$3")" "-"; fi
+}
 
 printf '\nDesktop bench, %s: Xvfb 1024x768, trayer, %s cores; %s\n' "$(date -I)" "$(nproc)" "$(xpad --version 2>/dev/null | head -n 1)"
 row "measure" "Vimo Pinlet" "xpad"
@@ -316,6 +369,8 @@ for n in $sizes; do
   row "  until drawn (the program idle), ms" "$(v pinlet,drawn_ms,$n)" "$(v xpad,drawn_ms,$n)"
   row "    beyond the splash's 500 ms" "$(v pinlet,drawn_after_splash_ms,$n)" "-"
   row "  after the splash went: mapped, drawn, ms" "$(v pinlet,mapped_after_gone_ms,$n), $(v pinlet,drawn_after_gone_ms,$n)" "-"
+  row "  X round trips per note, until drawn" "$(per "${R[pinlet,round_trips,$n]:-}" "$n")" "-"
+  floor_row "  floor: a bare client's $n windows mapped, ms" floor_mapped_ms ",$n"
   if [ "$n" -ge 100 ]; then
     row "  the same without a window manager, ms" "$(v pinlet,mapped_ms,$n,none)" "$(v xpad,mapped_ms,$n,none)"
     row "    beyond the splash's 500 ms" "$(v pinlet,after_splash_ms,$n,none)" "-"
@@ -323,13 +378,19 @@ for n in $sizes; do
     row "      beyond the splash's 500 ms" "$(v pinlet,drawn_after_splash_ms,$n,none)" "-"
     row "    after the splash went: mapped, drawn, ms" \
       "$(v pinlet,mapped_after_gone_ms,$n,none), $(v pinlet,drawn_after_gone_ms,$n,none)" "-"
+    row "    X round trips per note, until drawn" "$(per "${R[pinlet,round_trips,$n,none]:-}" "$n")" "-"
+    floor_row "    floor: a bare client's $n windows mapped, ms" floor_mapped_ms ",$n,none"
   fi
   row "  notes mapped (of $n)" "$(v pinlet,mapped,$n)" "$(v xpad,mapped,$n)"
 done
 for n in $sizes; do
   [ "$n" -ge 100 ] || continue
   row "SIGTERM to end, $n notes, openbox, ms (status)" "$(vs pinlet,end_ms,$n pinlet,status,$n)" "$(vs xpad,end_ms,$n xpad,status,$n)"
+  row "  of which after the store was written, ms" "$(v pinlet,end_after_store_ms,$n)" "-"
+  floor_row "  floor: a bare client's $n windows gone, ms" floor_gone_ms ",$n"
   row "Exit / xpad --quit to end, $n notes, no WM, ms" "$(vs pinlet,end_ms,$n,none pinlet,status,$n,none)" "$(vs xpad,end_ms,$n,none xpad,status,$n,none)"
+  row "  of which after the store was written, ms" "$(v pinlet,end_after_store_ms,$n,none)" "-"
+  floor_row "  floor: a bare client's $n windows gone, ms" floor_gone_ms ",$n,none"
   row "  store written at the end, bytes" "$(v pinlet,store_bytes,$n)" "-"
 done
 echo "xpad has no D-Bus session here, so it docks through the XEmbed tray as Vimo Pinlet does;"
