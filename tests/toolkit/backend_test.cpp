@@ -159,11 +159,12 @@ TEST(BackendTest, AnEndWhileTheWindowsShownByAHandlerAreMappedLeavesTheRestUnmap
     if (mappedAtEnd < 0) mappedAtEnd = mapped();
     tk::Application->Terminate();
   });
-  // From outside the loop, as soon as the first window is on the screen.
+  // From outside the loop, as soon as the first window is on the screen: the
+  // last one shown, mapped first, on top.
   std::atomic<bool> shown{false};
   std::thread sender([&] {
     while (!shown) std::this_thread::sleep_for(std::chrono::microseconds(100));
-    while (!forms.front()->Impl().widget->isVisible()) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    while (!forms.back()->Impl().widget->isVisible()) std::this_thread::sleep_for(std::chrono::microseconds(50));
     kill(getpid(), SIGTERM);
   });
   tk::TTimer showAll(nullptr);

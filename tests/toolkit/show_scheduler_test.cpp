@@ -122,6 +122,23 @@ TEST(ShowSchedulerTest, AnEndAskedForWhileMappingLeavesTheRestUnmapped) {
   EXPECT_TRUE(r.shows.Pending(&rest)) << "it was shown and never hidden";
 }
 
+TEST(ShowSchedulerTest, WindowsOnTheScreenAlreadyComeBackFirstInTheOrderShownThenTheNewOnesOnTop) {
+  Recorded r;
+  Window onScreen(10), hiddenFirst(20), onScreenToo(30), hiddenLast(40);
+  onScreen.show();
+  onScreenToo.show();
+  RunInTheLoop(
+      [&] {
+        for (QWidget* w : std::vector<QWidget*>{&onScreen, &hiddenFirst, &onScreenToo, &hiddenLast})
+          r.shows.Show(w);
+      },
+      [&] { return r.mapped.size() >= 4; });
+  EXPECT_EQ(r.mapped, (std::vector<Recorded::Mapping>{{&onScreen, QRect(10, 40, 120, 90)},
+                                                      {&onScreenToo, QRect(30, 40, 120, 90)},
+                                                      {&hiddenLast, QRect(40, 40, 120, 90)},
+                                                      {&hiddenFirst, QRect(20, 40, 120, 90), &hiddenLast}}));
+}
+
 TEST(ShowSchedulerTest, ManyWindowsShownInATurnAreAllMappedEachBelowTheOneMappedBefore) {
   Recorded r;
   std::vector<std::unique_ptr<Window>> windows;

@@ -85,8 +85,13 @@ void ShowScheduler::MapPending() {
   // A window mapped above others has the X server work out again what is
   // seen of every window it covers: the top one first, and each next one
   // below, cost it little.
+  // Windows on the screen already (iconified ones) come back first, in the
+  // order shown, each raised; the rest follow, the last shown first.
   if (mapping_.empty()) {
-    mapping_ = std::move(toShow_);
+    std::vector<QPointer<QWidget>> back;
+    for (const QPointer<QWidget>& window : toShow_)
+      (window && window->isVisible() ? back : mapping_).push_back(window);
+    mapping_.insert(mapping_.end(), back.rbegin(), back.rend());
     toShow_.clear();
     mappedLast_ = nullptr;
     LeaveShowingDesktop();
@@ -96,8 +101,9 @@ void ShowScheduler::MapPending() {
     mapping_.pop_back();
     if (!window || !Pending(window)) continue;  // destroyed or hidden again meanwhile
     pending_.erase(window.data());
-    Map(window, mappedLast_);
-    mappedLast_ = window;
+    const bool onTheScreen = window->isVisible();
+    Map(window, onTheScreen ? nullptr : mappedLast_.data());
+    if (!onTheScreen) mappedLast_ = window;
     ++n;
     // Mapping a thousand notes takes seconds: an end asked for meanwhile is
     // taken between two windows, and the rest are never mapped.

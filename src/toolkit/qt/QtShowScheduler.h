@@ -7,7 +7,9 @@
 //   that handler is done, as the handler left it (place, size, flags). The
 //   windows of a turn end stacked in the order they were shown, the last on
 //   top: they are mapped the other way round, the last one on top of the
-//   others, each one after it directly below the one mapped before it. Until
+//   others, each one after it directly below the one mapped before it. Windows
+//   that are on the screen already (iconified) come back before them, in the
+//   order shown, each on top (the map hook is given no window above). Until
 //   then it is pending: TForm::Visible() answers true for it, as for a mapped
 //   window.
 // - Hidden or destroyed before it is mapped, a pending window is never mapped.
