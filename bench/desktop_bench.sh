@@ -277,7 +277,8 @@ floor() {
     local opts=()
     [ "$2" = none ] && opts+=(--no-wm)
     desktop_start "${opts[@]}" >/dev/null 2>&1 || { echo "error=desktop"; exit 1; }
-    "$xw" floor "$1" 300 | sed 's/^mapped /floor_mapped_ms=/; s/^gone /floor_gone_ms=/; s/^timeout /floor_timeout=/'
+    # A timeout while mapping is the first line; one while going, the last.
+    "$xw" floor "$1" 300 | sed '1s/^timeout /floor_timeout=/; s/^mapped /floor_mapped_ms=/; s/^gone /floor_gone_ms=/; s/^timeout /floor_gone_timeout=/'
     desktop_stop
   )
 }
@@ -347,9 +348,10 @@ row() { printf '%-52s %18s %18s\n' "$@"; }
 per() {  # COUNT N: COUNT / N with two decimals
   if [ -n "${1:-}" ] && [ -n "${2:-}" ]; then awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; else echo -; fi
 }
-floor_row() {  # label key suffix
+floor_row() {  # label key suffix: the mapping's row tells a timeout
   local t=${R[floor,floor_timeout$3]:-}
-  if [ -n "$t" ]; then row "$1" "timeout ($t mapped)" "-"; else row "$1" "$(v "floor,$2$3")" "-"; fi
+  if [ -n "$t" ] && [ "$2" = floor_mapped_ms ]; then row "$1" "timeout ($t mapped)" "-"
+  else row "$1" "$(v "floor,$2$3")" "-"; fi
 }
 
 printf '\nDesktop bench, %s: Xvfb 1024x768, trayer, %s cores; %s\n' "$(date -I)" "$(nproc)" "$(xpad --version 2>/dev/null | head -n 1)"

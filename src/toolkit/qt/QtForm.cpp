@@ -15,6 +15,7 @@
 #include "toolkit/Platform.h"
 #include "toolkit/qt/QtEnding.h"
 #include "toolkit/qt/QtForm.h"
+#include "toolkit/qt/QtGeometryEchoes.h"
 #include "toolkit/qt/QtPlacement.h"
 #include "toolkit/qt/QtShowScheduler.h"
 #include "toolkit/qt/QtTaskbar.h"
@@ -177,6 +178,7 @@ void FormImpl::ShowNow(QWidget* below) {
   // Hidden while iconified, it would be mapped iconified again.
   if (w->windowState() != normal) w->setWindowState(normal);
   const bool made = qt::KeepOffTaskbarBeforeShow(w);
+  qt::DropRepeatedGeometryNotices(w);
   stackBelow = below;
   w->show();
   stackBelow = nullptr;
