@@ -38,6 +38,7 @@
 #include "toolkit/Menus.h"
 #include "toolkit/Messages.h"
 #include "toolkit/qt/QtMenuBuilder.h"
+#include "toolkit/qt/QtTrayHostWatch.h"
 #include "toolkit/qt/QtTrayHosts.h"
 #include "toolkit/qt/QtXEmbedIcon.h"
 
@@ -91,6 +92,7 @@ class QtShell final : public IShell {
   ~QtShell() override {
     // Not inside a signal of theirs: free the icons now, while Qt still runs;
     // each icon before the menu it exports.
+    takeover_.reset();
     hostWatch_.reset();
     for (auto& [key, entry] : icons_) {
       if (entry.docked) entry.docked->FreeNow();
@@ -218,13 +220,16 @@ class QtShell final : public IShell {
     return 1;
   }
 
-  // While some icon is hosted over D-Bus, the hosts there are looked at now and then.
+  // While some icon is hosted over D-Bus, the hosts are looked at whenever
+  // the X server or the bus tells of one that comes or goes.
   void WatchHosts() {
     if (hostWatch_) return;
-    hostWatch_.reset(new QTimer);
-    hostWatch_->setInterval(kHostLook);
-    QObject::connect(hostWatch_.get(), &QTimer::timeout, hostWatch_.get(), [this] { LookAtHosts(); });
-    hostWatch_->start();
+    hostWatch_.reset(new TrayHostWatch([this] { LookAtHosts(); }));
+    takeover_.reset(new QTimer);
+    takeover_->setSingleShot(true);
+    takeover_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(takeover_.get(), &QTimer::timeout, takeover_.get(), [this] { LookAtHosts(); });
+    LookAtHosts();
   }
 
   // An XEmbed tray with no D-Bus host beside it for longer than a panel that
@@ -232,12 +237,20 @@ class QtShell final : public IShell {
   // leave it, Qt's item is shown there again.
   void LookAtHosts() {
     const unsigned long tray = XEmbedTrayWindow();
+    hostWatch_->Follow(tray);
     const bool xembedOnly = tray != 0 && !StatusNotifierHostPresent();
     if (!xembedOnly || tray != xembedOnlyTray_) {
       xembedOnlyTray_ = xembedOnly ? tray : 0;
       xembedOnlyFor_.start();
     }
-    const bool dock = xembedOnly && xembedOnlyFor_.elapsed() >= kXEmbedTakeover.count();
+    const qint64 left = kXEmbedTakeover.count() - xembedOnlyFor_.elapsed();
+    const bool dock = xembedOnly && left <= 0;
+    // Nothing tells of a host that did not come: the tray is looked at again then.
+    if (xembedOnly && !dock) {
+      takeover_->start(static_cast<int>(left));
+    } else {
+      takeover_->stop();
+    }
     for (auto& [key, entry] : icons_) {
       if (!entry.overDBus) continue;
       // An icon whose tray went (or gave way to another) goes with it.
@@ -359,7 +372,8 @@ class QtShell final : public IShell {
 
   std::chrono::milliseconds trayWait_;
   std::map<Key, Entry> icons_;
-  std::unique_ptr<QTimer> hostWatch_;
+  std::unique_ptr<TrayHostWatch> hostWatch_;
+  std::unique_ptr<QTimer> takeover_;  // the end of an XEmbed tray's wait for a D-Bus host
   unsigned long xembedOnlyTray_ = 0;  // the XEmbed tray seen with no D-Bus host beside it
   QElapsedTimer xembedOnlyFor_;
 };

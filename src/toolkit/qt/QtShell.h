@@ -17,9 +17,6 @@ inline constexpr std::chrono::milliseconds kHostGrace{1500};
 // program docks an icon of its own into it: longer than a panel that hosts
 // both kinds takes to register on the bus, on a loaded machine too.
 inline constexpr std::chrono::milliseconds kXEmbedTakeover{3000};
-// How often the hosts are looked at while the icon is hosted over D-Bus (a
-// host that goes, an XEmbed tray that comes instead).
-inline constexpr std::chrono::milliseconds kHostLook{500};
 
 // The caller owns the object. Needs a QApplication for as long as it lives.
 tk::IShell* CreateShell();

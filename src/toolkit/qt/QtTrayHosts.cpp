@@ -16,7 +16,7 @@
 namespace tk::qt {
 namespace {
 
-const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kWatcher = QString::fromLatin1(kStatusNotifierWatcher);
 
 #ifdef VIMO_HAVE_XCB
 // The screen number of DISPLAY (":0.1" is screen 1); Qt's windows are on it.
@@ -40,7 +40,7 @@ bool CanLookForTrayHosts() {
 
 bool XEmbedTrayPresent() { return XEmbedTrayWindow() != 0; }
 
-unsigned long XEmbedTrayWindow() {
+unsigned long XEmbedTraySelection() {
 #ifdef VIMO_HAVE_XCB
   xcb_connection_t* c = X11Connection();
   if (!c) return 0;
@@ -49,9 +49,19 @@ unsigned long XEmbedTrayWindow() {
       xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.c_str()),
                             nullptr),
       &std::free);
-  if (!atom) return 0;
+  return atom ? atom->atom : 0;
+#else
+  return 0;
+#endif
+}
+
+unsigned long XEmbedTrayWindow() {
+#ifdef VIMO_HAVE_XCB
+  xcb_connection_t* c = X11Connection();
+  const auto selection = static_cast<xcb_atom_t>(XEmbedTraySelection());
+  if (!c || !selection) return 0;
   std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr), &std::free);
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr), &std::free);
   return owner ? owner->owner : 0;
 #else
   return 0;
@@ -66,7 +76,7 @@ bool StatusNotifierHostPresent() {
   const QDBusReply<bool> registered = bus.interface()->isServiceRegistered(kWatcher);
   if (!registered.isValid() || !registered.value()) return false;
   // A plain Get: an interface object would first ask the watcher to describe itself.
-  QDBusMessage get = QDBusMessage::createMethodCall(kWatcher, QStringLiteral("/StatusNotifierWatcher"),
+  QDBusMessage get = QDBusMessage::createMethodCall(kWatcher, QString::fromLatin1(kStatusNotifierWatcherPath),
                                                     QStringLiteral("org.freedesktop.DBus.Properties"),
                                                     QStringLiteral("Get"));
   get << kWatcher << QStringLiteral("IsStatusNotifierHostRegistered");

@@ -4,7 +4,13 @@
 
 namespace tk::qt {
 
-// An XEmbed tray owns the screen's _NET_SYSTEM_TRAY_S<n> selection. False off X11.
+// The bus name, object path and interface of the StatusNotifierWatcher.
+inline constexpr const char* kStatusNotifierWatcher = "org.kde.StatusNotifierWatcher";
+inline constexpr const char* kStatusNotifierWatcherPath = "/StatusNotifierWatcher";
+
+// The screen's _NET_SYSTEM_TRAY_S<n> selection (an atom), 0 off X11.
+unsigned long XEmbedTraySelection();
+// An XEmbed tray owns that selection. False off X11.
 bool XEmbedTrayPresent();
 // The window that owns it (the tray's manager window), 0 when there is none.
 unsigned long XEmbedTrayWindow();

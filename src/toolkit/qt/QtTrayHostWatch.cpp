@@ -1,0 +1,114 @@
+#include "toolkit/qt/QtTrayHostWatch.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
+#include <QString>
+#include <cstdlib>
+#include <utility>
+
+#include "toolkit/qt/QtTrayHosts.h"
+#include "toolkit/qt/QtX11.h"
+
+namespace tk::qt {
+
+// Sees the X events that tell of XEmbed trays. Qt's xcb plugin already asks
+// for StructureNotify on the root window, where a tray's MANAGER message is
+// sent; the followed tray's DestroyNotify needs it asked on the tray's window.
+class TrayHostWatch::Filter final : public QAbstractNativeEventFilter {
+ public:
+  explicit Filter(QTimer& soon) : soon_(soon) {
+#ifdef VIMO_HAVE_XCB
+    xcb_connection_t* c = X11Connection();
+    if (!c) return;
+    selection_ = static_cast<xcb_atom_t>(XEmbedTraySelection());
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 7, "MANAGER"), nullptr);
+    manager_ = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+#endif
+  }
+
+  void Follow(unsigned long tray) {
+#ifdef VIMO_HAVE_XCB
+    xcb_connection_t* c = X11Connection();
+    if (!c || tray == tray_) return;
+    tray_ = static_cast<xcb_window_t>(tray);
+    if (!tray_) return;
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    // A tray already gone by now sends no DestroyNotify: its error tells instead.
+    xcb_generic_error_t* error =
+        xcb_request_check(c, xcb_change_window_attributes_checked(c, tray_, XCB_CW_EVENT_MASK, &mask));
+    if (error) {
+      std::free(error);
+      tray_ = XCB_WINDOW_NONE;
+      soon_.start();
+    }
+#else
+    (void)tray;
+#endif
+  }
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+#ifdef VIMO_HAVE_XCB
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & 0x7f) {
+      case XCB_CLIENT_MESSAGE: {
+        const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        if (client->format == 32 && client->type == manager_ && manager_ != XCB_ATOM_NONE &&
+            client->data.data32[1] == selection_)
+          soon_.start();
+        break;
+      }
+      case XCB_DESTROY_NOTIFY: {
+        const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+        if (tray_ != XCB_WINDOW_NONE && destroyed->window == tray_) {
+          tray_ = XCB_WINDOW_NONE;
+          soon_.start();
+        }
+        break;
+      }
+      default: break;
+    }
+#else
+    (void)type;
+    (void)message;
+#endif
+    return false;
+  }
+
+ private:
+  QTimer& soon_;
+#ifdef VIMO_HAVE_XCB
+  xcb_atom_t selection_ = XCB_ATOM_NONE;
+  xcb_atom_t manager_ = XCB_ATOM_NONE;
+  xcb_window_t tray_ = XCB_WINDOW_NONE;
+#endif
+};
+
+TrayHostWatch::TrayHostWatch(std::function<void()> onChange) {
+  soon_.setSingleShot(true);
+  soon_.setInterval(0);
+  QObject::connect(&soon_, &QTimer::timeout, &soon_, std::move(onChange));
+  filter_.reset(new Filter(soon_));
+  QCoreApplication::instance()->installNativeEventFilter(filter_.get());
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return;
+  const QString watcher = QString::fromLatin1(kStatusNotifierWatcher);
+  auto* owner = new QDBusServiceWatcher(watcher, bus, QDBusServiceWatcher::WatchForOwnerChange);
+  busWatch_.reset(owner);
+  QObject::connect(owner, &QDBusServiceWatcher::serviceOwnerChanged, &soon_, [this] { soon_.start(); });
+  for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"}) {
+    bus.connect(watcher, QString::fromLatin1(kStatusNotifierWatcherPath), watcher, QString::fromLatin1(signal),
+                &soon_, SLOT(start()));
+  }
+}
+
+// Qt drops the bus's calls into the timer as the timer goes.
+TrayHostWatch::~TrayHostWatch() = default;
+
+void TrayHostWatch::Follow(unsigned long tray) { filter_->Follow(tray); }
+
+}  // namespace tk::qt
