@@ -12,3 +12,8 @@ add_subdirectory(${VIMO_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/_deps/googletest 
 # List the tests when CTest runs, under Wine, instead of at build time: the
 # build then needs no Wine and no display.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+
+# Every test program starts GoogleTest's watcher of its main thread before its
+# tests and waits for it to run: Wine crashes a process that ends while one of
+# its threads is still starting (the file says more).
+target_sources(gtest INTERFACE ${PROJECT_SOURCE_DIR}/tests/support/win32/StartGoogleTestWatcher.cpp)
