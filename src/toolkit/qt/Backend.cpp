@@ -160,6 +160,9 @@ TBackend::~TBackend() {
   if (Application && Application->EventLoop() == &s->loop) Application->SetEventLoop(nullptr);
   // The platform objects go while the QApplication is still there.
   s->platform.Uninstall();
+  // What they handed to the loop to free later (a tray icon taken away, its
+  // exported menu) is freed now: no loop runs after this.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   s->caretRest.reset();
   gState = nullptr;
   // Forms that still exist hold widgets, which need the QApplication until
