@@ -41,14 +41,15 @@ export WINEPREFIX="$scratch/prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRID
 trayer_pid="" program_pid="" read_only=""
 cleanup() {
   local status=$?
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$trayer_pid" ] && kill "$trayer_pid" 2>/dev/null || true
-  [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null || true
-  [ -n "$read_only" ] && umount -l "$read_only" 2>/dev/null || true
+  # The screen as the failure left it, before its windows go.
   if [ "$status" -ne 0 ] && command -v import >/dev/null; then
     local shot="${TMPDIR:-/tmp}/vimo-e2e-win32-failed.png"
     import -window root "$shot" 2>/dev/null && echo "program_e2e: the screen is in $shot" >&2
   fi
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$trayer_pid" ] && kill "$trayer_pid" 2>/dev/null || true
+  [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null || true
+  [ -n "$read_only" ] && umount -l "$read_only" 2>/dev/null || true
   rm -rf "$scratch"
   exit "$status"
 }
@@ -280,7 +281,13 @@ single_flow() {
   local box_pid=$!
   box_shown() { xdotool search --onlyvisible --name '^Vimo Pinlet$'; }
   until_true 100 box_shown || fail "--version without standard handles showed no box"
+  # Wine maps the box before it gives it the keyboard: a key pressed in between
+  # goes nowhere, and the box would wait for ever.
+  box_has_keyboard() { box_shown | grep -qxF "$(xdotool getwindowfocus)"; }
+  until_true 100 box_has_keyboard || fail "the box of --version did not take the keyboard"
   xdotool mousemove 10 10 key Return
+  box_closed() { ! kill -0 "$box_pid"; }
+  until_true 100 box_closed || fail "Return did not close the box of --version"
   wait "$box_pid" || true
   [ "$(cat "$scratch/box.status")" = 0 ] || fail "--version in a box: status $(cat "$scratch/box.status")"
 
