@@ -152,6 +152,13 @@ void TPinlet::Prova(tk::TObject*) {
 
 void TPinlet::Exit1Click(tk::TObject*) { Close(); }
 
+void TPinlet::StopTimerAndTray() {
+  Timer1->SetEnabled(false);
+  if (!TrayIcon1) return;
+  TrayIcon1->SetOnMouseDown(nullptr);
+  TrayIcon1->SetPopupMenu(nullptr);
+}
+
 void TPinlet::FormDestroy(tk::TObject*) {
   // The store first, then the icon: an end that takes the display with it
   // (a logout) must find the notes on disk already.

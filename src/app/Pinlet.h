@@ -54,6 +54,11 @@ class TPinlet : public tk::TForm, public store::IStoreHost {
   // Prova ("trial"): the start-up timer's event, which loads the stored notes once.
   void Prova(tk::TObject* Sender);
   void Exit1Click(tk::TObject* Sender);
+  // The first step of the end, after the loop: the start-up timer stops and
+  // the tray icon takes no more clicks and offers no menu, so that neither
+  // Prova nor a tray command runs in the turns the end still lets the toolkit
+  // take (the save's error box, the hiding of the windows).
+  void StopTimerAndTray();
   // The end's save, before any window is taken down: waits for a save that is
   // running, loads the stored notes if they were not yet, and writes the
   // store (raising the write error). A later call writes again only what

@@ -16,6 +16,7 @@
 #include "toolkit/Backend.h"
 #include "toolkit/Console.h"
 #include "toolkit/Exceptions.h"
+#include "toolkit/FormList.h"
 #include "toolkit/InstanceGuard.h"
 
 namespace app {
@@ -47,9 +48,13 @@ TPinlet* CreateMainWindow(tk::TApplication& application) {
 }
 
 void EndProgram(TPinlet* mainWindow) {
+  if (mainWindow) mainWindow->StopTimerAndTray();
   // The store first: the windows and the display may be going already.
   if (mainWindow) tk::Dispatch([mainWindow] { mainWindow->SaveBeforeEnd(); });
-  for (tk::TForm* form : tk::TForm::Forms()) form->Hide();
+  // A copy: hiding may run code that makes or frees forms.
+  const std::vector<tk::TForm*> forms = tk::TForm::Forms();
+  for (tk::TForm* form : forms)
+    if (tk::forms::Exists(form)) form->Hide();
   // Let the toolkit finish what hiding queued: a window destroyed with queued
   // work costs a search through the whole queue, which grows with every note.
   if (tk::Application) tk::Application->ProcessMessages();

@@ -16,8 +16,9 @@ void InitApplication(tk::TApplication& application);
 // box shows why and nullptr comes back; the store is not touched.
 TPinlet* CreateMainWindow(tk::TApplication& application);
 
-// After the loop: saves the store, then hides every window and destroys the
-// main window (which saves only when that save did not run).
+// After the loop: stops the start-up timer and the tray icon, saves the
+// store, then hides every window and destroys the main window (which saves
+// again only what changed since).
 void EndProgram(TPinlet* mainWindow);
 
 // The whole program; returns the process's exit status.

@@ -2,7 +2,9 @@
 #include "PinletFixture.h"
 
 #include <sstream>
+#include <thread>
 
+#include "support/ToolkitProbe.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Timer.h"
 
@@ -169,6 +171,63 @@ TEST_F(PinletTest, AFailedSaveShowsTheErrorBoxAndKeepsThePreviousStore) {
   EXPECT_EQ(boxes.shown[0].text, "Unable to write to vimo.ini.");
   EXPECT_EQ(boxes.shown[0].kind, tk::TMessageKind::Stop);
   EXPECT_TRUE(std::filesystem::is_directory(home.Store()));
+}
+
+// Hiding a window may run the program's code (the pick of the next active
+// window), which may free other windows: every window left is hidden still.
+TEST_F(PinletTest, ExitHidesEveryWindowThoughHidingOneFreesAnother) {
+  auto* older = new tk::TForm(nullptr);
+  older->Show();
+  StartAndLoad();
+  auto* active = new tk::TForm(nullptr);
+  auto* newer = new tk::TForm(nullptr);
+  auto* newest = new tk::TForm(nullptr);
+  newer->Show();
+  newest->Show();
+  active->Show();
+  ASSERT_TRUE(RunUntil([&] { return probe::IsActive(*active); }));
+  int picks = 0;
+  tk::Application->NextActiveForm = [&]() -> tk::TForm* {
+    ++picks;
+    delete older;  // before `active` in the list of forms
+    older = nullptr;
+    return nullptr;
+  };
+  Exit();
+  EXPECT_EQ(picks, 1) << "the active window was hidden without a pick";
+  EXPECT_FALSE(active->Visible());
+  EXPECT_FALSE(newer->Visible()) << "passed over when a window before it went";
+  EXPECT_FALSE(newest->Visible());
+  delete newest;
+  delete newer;
+  delete active;
+  delete older;
+}
+
+// The end stops the start-up timer and the tray icon before its save: what
+// the toolkit still delivers while the windows are taken down runs neither
+// Prova nor a tray command.
+TEST_F(PinletTest, TheEndRunsNoTrayClickAndNoStartUpTimer) {
+  {
+    StartAndLoad();
+    probe::Later(0, [&] { LeftClick(); });
+    Exit();
+    const std::string ini = home.ReadStoreText();
+    EXPECT_NE(ini.find("file=0"), std::string::npos) << "a tray click made a note during the end:\n" << ini;
+  }
+  {
+    ASSERT_NE(Start(), nullptr);
+    ASSERT_TRUE(pinlet->Timer1->Enabled());
+    int fired = 0;
+    pinlet->Timer1->OnTimer = [&, prova = pinlet->Timer1->OnTimer](tk::TObject* sender) {
+      ++fired;
+      prova(sender);
+    };
+    // Due by the time the end lets the toolkit run.
+    std::this_thread::sleep_for(std::chrono::milliseconds(pinlet->Timer1->Interval() + 100));
+    Exit();
+    EXPECT_EQ(fired, 0) << "Prova ran during the end";
+  }
 }
 
 TEST_F(PinletTest, ExitFromTheMenuEndsTheLoop) {
