@@ -22,10 +22,10 @@ void ControlImpl::ApplyColors() {
 
 void ControlImpl::FillPalette(QPalette& p) const {
   if (ownFont) {
-    const QColor text = qt::ToQColor(font.Color);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::ButtonText, text);
+    const QColor ink = qt::ToQColor(font.Color);
+    p.setColor(QPalette::WindowText, ink);
+    p.setColor(QPalette::Text, ink);
+    p.setColor(QPalette::ButtonText, ink);
   }
   p.setColor(QPalette::Window, qt::ToQColor(color));
 }

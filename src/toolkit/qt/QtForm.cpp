@@ -135,9 +135,9 @@ void FormImpl::NotifyIfResized() {
 
 void FormImpl::NotifyIfMoved() {
   if (!widget) return;
-  const QPoint position = widget->pos();
-  if (position == lastPosition) return;
-  lastPosition = position;
+  const QPoint now = widget->pos();
+  if (now == lastPosition) return;
+  lastPosition = now;
   TForm* form = Form();
   if (form && form->OnMove) qt::Guarded([form] { form->OnMove(form); });
 }

@@ -13,7 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 #endif
 
@@ -47,30 +47,43 @@ const Atoms& AtomsOf(xcb_connection_t* c) {
 }
 
 // The server tells every change of a window's state to Qt, and Qt asks the
-// server for the whole state each time, a wait per notice. Two changes on a
-// window not yet shown tell Qt nothing it needs, and their notices are dropped
-// before Qt sees them: the state written below, and the one Qt writes as it
-// shows the window (it merges its own states into ours and writes them back,
-// always). What the window manager changes after that still arrives.
+// server for the whole state each time, a wait per notice. The changes made
+// to a window not yet shown tell Qt nothing it needs: the state written below,
+// and the ones Qt writes as it shows the window (it merges its own states into
+// ours and writes them back; how many times depends on Qt's version). Their
+// notices are dropped before Qt sees them, up to the window's first mapping or
+// its reparenting into a frame, whichever comes first: the window manager
+// changes a state only once it manages the window, and what it changes from
+// then on still arrives.
 class OwnStateEchoes final : public QAbstractNativeEventFilter {
  public:
   explicit OwnStateEchoes(xcb_atom_t state) : state_(state) {}
-  void Expect(xcb_window_t window, int notices) { pending_[window] += notices; }
+  void Expect(xcb_window_t window) { unmanaged_.insert(window); }
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-    if (pending_.empty() || type != "xcb_generic_event_t") return false;
+    if (unmanaged_.empty() || type != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
-    const auto* notice = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-    if (notice->atom != state_) return false;
-    const auto it = pending_.find(notice->window);
-    if (it == pending_.end()) return false;
-    if (--it->second == 0) pending_.erase(it);
-    return true;
+    switch (event->response_type & 0x7f) {
+      case XCB_PROPERTY_NOTIFY: {
+        const auto* notice = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        return notice->atom == state_ && unmanaged_.count(notice->window) != 0;
+      }
+      case XCB_MAP_NOTIFY:
+        unmanaged_.erase(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window);
+        return false;
+      case XCB_REPARENT_NOTIFY:
+        unmanaged_.erase(reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window);
+        return false;
+      case XCB_DESTROY_NOTIFY:
+        unmanaged_.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+        return false;
+      default:
+        return false;
+    }
   }
 
  private:
   const xcb_atom_t state_;
-  std::unordered_map<xcb_window_t, int> pending_;
+  std::unordered_set<xcb_window_t> unmanaged_;
 };
 
 // One per application, removed with it.
@@ -107,8 +120,8 @@ bool KeepOffTaskbarBeforeShow(QWidget* window) {
   std::vector<xcb_atom_t> atoms;
   for (xcb_atom_t atom : {a.skipTaskbar, a.skipPager})
     if (atom != XCB_ATOM_NONE) atoms.push_back(atom);
-  // Ours and, as the window is shown right after, Qt's.
-  if (OwnStateEchoes* echoes = EchoesFor(a.state)) echoes->Expect(id, 2);
+  // Ours, and those Qt writes as it shows the window right after.
+  if (OwnStateEchoes* echoes = EchoesFor(a.state)) echoes->Expect(id);
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, a.state, XCB_ATOM_ATOM, 32,
                       static_cast<uint32_t>(atoms.size()), atoms.data());
   // No flush: Qt's showing reads the property right after, which sends this first.
