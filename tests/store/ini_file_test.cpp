@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
+#include "store/FileSystem.h"
 #include "store/IniFile.h"
 #include "store/TempStore.h"
 #include "toolkit/Exceptions.h"
@@ -88,6 +90,33 @@ TEST(IniFile, ADocumentComesBackForTheNextWriteOnlyWhileTheFileHoldsItsText) {
   std::filesystem::remove(dir.Path());
   std::filesystem::create_directories(dir.Path());
   EXPECT_THROW(file.LoadForUpdate(std::move(document)), tk::EIniFileException);
+}
+
+// Writing would lose what the file holds, since nothing of it could be read.
+TEST(IniFile, AFileThatCannotBeReadIsNeverWrittenOver) {
+  const std::string kept = "[a]\r\nk=kept\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::uintmax_t size;  // past the bytes, the file is a hole of zeros
+  };
+  const Case cases[] = {
+      {"marked as UTF-16 and cut in a character", std::string("\xFF\xFE[\0b", 5), 5},
+      {"larger than the program reads", kept, store::fs::kMaxFileBytes + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakes::TempStore dir;
+    dir.Write(c.bytes);
+    std::filesystem::resize_file(dir.Path(), c.size);
+    TIniFile ini(dir.Path(), "vimo.ini");
+    EXPECT_EQ(ini.ReadString("a", "k", "unread"), "unread");
+    EXPECT_THROW(ini.WriteString("a", "k", "new"), tk::EIniFileException);
+    EXPECT_EQ(std::filesystem::file_size(dir.Path()), c.size);
+    std::string head(c.bytes.size(), '\0');
+    std::ifstream(dir.Path(), std::ios::binary).read(head.data(), static_cast<std::streamsize>(head.size()));
+    EXPECT_EQ(head, c.bytes);
+  }
 }
 
 }  // namespace
