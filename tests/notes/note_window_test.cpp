@@ -329,6 +329,25 @@ TEST_F(NoteWindowTest, UndoInTheEditorNeverTakesBackAddedLines) {
   EXPECT_EQ(Lines(*note), (std::vector<std::string>{"stored", "text"}));
 }
 
+TEST_F(NoteWindowTest, UndoNeverTakesBackALineAddedToTheEditorTheUserTypedIn) {
+  // The editor stands already: the line goes into its text, not into its making.
+  TTFoglio* note = Make();
+  note->Show();
+  probe::ProcessEvents();
+  probe::Type(*note->Memo1, "typed");
+  note->AddLine("added");
+  ASSERT_EQ(Lines(*note), (std::vector<std::string>{"typed", "added"}));
+  probe::PressKey(*note->Memo1, probe::Key::Undo);
+  probe::ProcessEvents();
+  EXPECT_EQ(Lines(*note), (std::vector<std::string>{"typed", "added"}));
+  // Typing after it is undone as before, wherever the caret stood.
+  probe::Type(*note->Memo1, "x");
+  ASSERT_NE(Lines(*note), (std::vector<std::string>{"typed", "added"}));
+  probe::PressKey(*note->Memo1, probe::Key::Undo);
+  probe::ProcessEvents();
+  EXPECT_EQ(Lines(*note), (std::vector<std::string>{"typed", "added"}));
+}
+
 TEST_F(NoteWindowTest, FreeingANoteThroughItsInterfaceRemovesItsWindow) {
   TTFoglio* note = Make();
   note->Show();
