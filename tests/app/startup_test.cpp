@@ -108,6 +108,25 @@ TEST_F(PinletTest, LoadedNotesKeepTheirTextPlaceAndOrder) {
   }
 }
 
+// The main window with the display rules' calls recorded, by each note's first line.
+class VisualizzaRecorder : public app::TPinlet {
+ public:
+  using TPinlet::TPinlet;
+  void Visualizza(notes::INote* note) override {
+    order.push_back(note->LineCount() > 0 ? note->Line(0) : "");
+    TPinlet::Visualizza(note);
+  }
+  std::vector<std::string> order;
+};
+
+TEST_F(PinletTest, ProvaAppliesTheDisplayRulesToEachNoteAsItLoadsThenNewestFirst) {
+  home.WriteStore(StoreWith(3, "OnStart=1\n"));
+  auto* recorder = new VisualizzaRecorder(tk::Application);
+  pinlet = recorder;
+  ASSERT_TRUE(RunUntil([&] { return pinlet->StoredNotesLoaded() && !about::AboutBox; }));
+  EXPECT_EQ(recorder->order, (std::vector<std::string>{"n1", "n2", "n3", "n3", "n2", "n1"}));
+}
+
 TEST_F(PinletTest, ExitStoresOnlyLiveNotesOldestFirstAndTheOptions) {
   StartAndLoad();
   for (int i = 0; i < 3; ++i) pinlet->New1Click(nullptr);
