@@ -3,8 +3,10 @@
 // through the message loop.
 #pragma once
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
@@ -117,6 +119,27 @@ class PinletTest : public ::testing::Test {
   tk::IMessageBoxes* prevBoxes_ = nullptr;
   tk::IPointer* prevPointer_ = nullptr;
   tk::IKeyboard* prevKeyboard_ = nullptr;
+};
+
+// A file-size limit fails the write even for root; SIGXFSZ is ignored as the
+// program ignores it, so the write reports the failure instead.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*previous_)(int) = nullptr;
 };
 
 // A store with notes "n1".."nN" (one line each) and the given Screen options.

@@ -2,10 +2,8 @@
 // user pauses, and at the latest three seconds after the first change while
 // the typing goes on; nothing is written when nothing changed; the file is the
 // one Exit would write; a failing save shows one box and keeps the old store.
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <fstream>
 #include <iterator>
 
@@ -183,27 +181,6 @@ TEST_F(AutoSaveTest, NoChangeNoWrite) {
   RunFor(1300);
   EXPECT_EQ(StampOf(home.Store()), before);
 }
-
-// A file-size limit fails the write even for root; SIGXFSZ is ignored as the
-// program ignores it, so the write reports the failure instead.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit old_{};
-  void (*previous_)(int) = nullptr;
-};
 
 TEST_F(AutoSaveTest, AFailedSaveShowsOneBoxKeepsTheStoreAndIsTriedAgainAtTheNextChange) {
   home.WriteStore(StoreWith(2, "OnStart=1\n"));

@@ -181,6 +181,22 @@ TEST_F(PinletTest, AFailedSaveShowsTheErrorBoxAndKeepsThePreviousStore) {
   home.WriteStore(stored);
   StartAndLoad();
   pinlet->New1Click(nullptr);
+  {
+    // The new store, with one note more, is larger than the old one.
+    FileSizeLimit limit(stored.size());
+    Exit();
+  }
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "Unable to write to vimo.ini.");
+  EXPECT_EQ(boxes.shown[0].kind, tk::TMessageKind::Stop);
+  EXPECT_EQ(home.ReadStore(), stored);
+}
+
+TEST_F(PinletTest, AFailedSaveOverAFolderShowsTheErrorBoxAndLeavesTheFolder) {
+  const std::string stored = StoreWith(1, "OnStart=1\n");
+  home.WriteStore(stored);
+  StartAndLoad();
+  pinlet->New1Click(nullptr);
   // A folder where the store's temporary file would go makes every write fail,
   // even for root: replace the folder's file by a directory of the same name.
   std::filesystem::remove(home.Store());
