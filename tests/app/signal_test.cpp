@@ -12,6 +12,9 @@
 
 namespace {
 
+// Each test runs the loop to its end, which happens once per process.
+constexpr const char* kLoopEnded = "the loop already ended in this process: run one test per process";
+
 // What the loop saw when the signal's notice arrived.
 bool gSignalled = false;
 bool gSplashUpAtSignal = false;
@@ -46,7 +49,7 @@ class SignalTest : public PinletTest, public ::testing::WithParamInterface<int> 
 };
 
 TEST_P(SignalTest, AfterStartUpTheStoreIsWrittenAsForExit) {
-  if (tk::Application->Terminated()) GTEST_SKIP() << "the loop already ended in this process; run one test per process (ctest does)";
+  ASSERT_FALSE(tk::Application->Terminated()) << kLoopEnded;
   StartAndLoad();
   pinlet->New1Click(nullptr);
   pinlet->Head()->Note->AddLine("kept");
@@ -60,7 +63,7 @@ TEST_P(SignalTest, AfterStartUpTheStoreIsWrittenAsForExit) {
 }
 
 TEST_P(SignalTest, DuringTheSplashTheStoredNotesSurvive) {
-  if (tk::Application->Terminated()) GTEST_SKIP() << "the loop already ended in this process; run one test per process (ctest does)";
+  ASSERT_FALSE(tk::Application->Terminated()) << kLoopEnded;
   home.WriteStore(StoreWith(2, "OnStart=1\n"));
   ASSERT_NE(Start(), nullptr);
   ASSERT_NE(about::AboutBox, nullptr) << "the splash is still up";
@@ -96,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(EndingSignals, SignalTest,
 class StartUpSignalTest : public PinletTest {};
 
 TEST_F(StartUpSignalTest, ASignalDuringTheLoadIsTakenBeforeEveryNoteIsShown) {
-  if (tk::Application->Terminated()) GTEST_SKIP() << "the loop already ended in this process; run one test per process (ctest does)";
+  ASSERT_FALSE(tk::Application->Terminated()) << kLoopEnded;
   constexpr int kNotes = 400;
   home.WriteStore(StoreWith(kNotes, "OnStart=1\n"));
   int shownAtSignal = -1;
