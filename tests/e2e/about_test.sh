@@ -39,9 +39,7 @@ if open_about "first About"; then
   timeout 2 xdotool windowfocus --sync "$note" 2>/dev/null || true
   xdotool type --delay 30 "X"
   sleep 0.2
-  desktop_wait_for 2 e2e_focus_is "$first_about" 2>/dev/null ||
-    timeout 2 xdotool windowfocus --sync "$first_about" 2>/dev/null || true
-  xdotool key Return
+  e2e_press_in "$first_about" Return
   e2e_check "Enter closes the dialog" e2e_wait_windows About 0 3
   e2e_check "the dialog window is destroyed" bash -c "! xwininfo -id $first_about >/dev/null 2>&1"
   e2e_shot about-closed

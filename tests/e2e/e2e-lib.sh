@@ -403,3 +403,24 @@ e2e_all_notes_state() {
 }
 
 e2e_focus_is() { [ "$(e2e_focus)" = "$1" ]; }
+
+# e2e_press_in WINDOW KEY...: presses the keys with the keyboard in WINDOW (a
+# dialog, the error box), waiting a moment for the window manager to give it
+# the focus and asking for it after that.
+# E2E_FOCUS_WAIT: seconds that moment may last (default 2).
+e2e_press_in() {
+  local window=$1
+  shift
+  desktop_wait_for "${E2E_FOCUS_WAIT:-2}" e2e_focus_is "$window" 2>/dev/null ||
+    timeout 2 xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key "$@"
+}
+
+# e2e_exit_by_menu [LABEL]: "Exit" from the tray menu; the program must end,
+# with status 0. LABEL starts the checks' messages.
+e2e_exit_by_menu() {
+  local label=${1:+$1: }
+  e2e_menu Up Return
+  e2e_wait_exit 10 || e2e_abort "${label}the program did not end after \"Exit\""
+  e2e_equal "${label}exit status" 0 "$PROGRAM_STATUS"
+}

@@ -29,9 +29,7 @@ e2e_shot shown-within-reach
 e2e_equal "the notes on the two monitors" \
   "$(printf '%s\n' "100 100 122 92" "500 676 122 92" "1926 300 122 92" "1500 408 122 92" | sort | xargs)" \
   "$(e2e_note_geometries | xargs)"
-e2e_menu Up Return
-e2e_wait_exit 10 || e2e_abort "the program did not end after \"Exit\""
-e2e_equal "exit status" 0 "$PROGRAM_STATUS"
+e2e_exit_by_menu
 e2e_equal "a run without a move stores the places as they were" \
   "$FAR_RIGHT/$FAR_BELOW/$AT_HOME/$BETWEEN" "$(stored)"
 
@@ -53,8 +51,7 @@ else
   e2e_fail "the far-right note is not where it was shown before"
   moved="? ? ? ?"
 fi
-e2e_menu Up Return
-e2e_wait_exit 10 || e2e_abort "the program did not end after \"Exit\" in the second run"
+e2e_exit_by_menu "second run"
 read -r mx my _ <<<"$moved"
 e2e_equal "the dragged note is stored at its new place, the others as they were" \
   "$mx $my 122 92|far right/$FAR_BELOW/$AT_HOME/$BETWEEN" "$(stored)"

@@ -30,8 +30,7 @@ kill -TERM "$PROGRAM_PID"
 if e2e_wait_windows "Vimo Pinlet" 1 10; then
   box=$(e2e_windows "Vimo Pinlet")
   e2e_shot error-box
-  desktop_wait_for 2 e2e_focus_is "$box" || timeout 2 xdotool windowfocus --sync "$box" 2>/dev/null || true
-  xdotool key Return
+  e2e_press_in "$box" Return
 else
   e2e_fail "no error box after the failed save"
 fi

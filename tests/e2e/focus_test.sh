@@ -81,9 +81,7 @@ e2e_check "after a note's Exit the newest note has the keyboard focus" \
 type_into "#"
 e2e_shot after-note-exit
 
-e2e_menu Up Return  # Exit
-e2e_wait_exit 10 || e2e_abort "the program did not end after \"Exit\""
-e2e_equal "exit status" 0 "$PROGRAM_STATUS"
+e2e_exit_by_menu
 cp "$STORE" "$E2E_ART/vimo-after-exit.ini" 2>/dev/null
 e2e_equal "two live notes stored" 2 "$(ini_get "$STORE" boot file)"
 e2e_equal "the click under the dialog typed nothing into the first note" "one" \

@@ -49,11 +49,6 @@ start_run() {
   e2e_wait_started
 }
 
-end_run() {
-  e2e_menu Up Return
-  e2e_wait_exit 10 || e2e_abort "$1: the program did not end after \"Exit\""
-  e2e_equal "$1: exit status" 0 "$PROGRAM_STATUS"
-}
 
 # name | environment of the program | X resources merged before it starts | scale
 CASES=(
@@ -92,13 +87,13 @@ for entry in "${CASES[@]}"; do
   if e2e_wait_windows About 1 3; then
     centred "$CASE: About" "$(e2e_windows About)" 296 213
     e2e_shot "$SHOT_TAG-about"
-    xdotool key Return
+    e2e_press_in "$(e2e_windows About)" Return
     e2e_wait_windows About 0 3 || e2e_fail "$CASE: Enter did not close About"
   else
     e2e_fail "$CASE: \"About\" opened no dialog"
   fi
   e2e_shot "$SHOT_TAG-notes"
-  end_run "$CASE run 1"
+  e2e_exit_by_menu "$CASE run 1"
   e2e_equal "$CASE: stored note count" 4 "$(ini_get "$STORE" boot file)"
   e2e_equal "$CASE: the stored notes' places kept" \
     "${NOTE_A}/${NOTE_B}/31 31 122 92/41 41 122 92" \
@@ -107,7 +102,7 @@ for entry in "${CASES[@]}"; do
 
   for run in 2 3; do
     start_run "$CASE run $run"
-    end_run "$CASE run $run"
+    e2e_exit_by_menu "$CASE run $run"
     cp "$STORE" "$E2E_ART/$SHOT_TAG-run$run.ini"
     e2e_check "$CASE: the store after run $run is byte-identical to run 1's" \
       cmp "$E2E_ART/$SHOT_TAG-run1.ini" "$STORE"

@@ -16,8 +16,7 @@ if e2e_wait_windows "Vimo Pinlet" 1 45; then
   e2e_log "error box: $(e2e_geometry "$box")"
   e2e_equal "no note was shown" 0 "$(e2e_window_count Pinlet)"
   e2e_shot error-box
-  desktop_wait_for 2 e2e_focus_is "$box" || timeout 2 xdotool windowfocus --sync "$box" 2>/dev/null || true
-  xdotool key Return
+  e2e_press_in "$box" Return
 else
   e2e_fail "no error box titled \"Vimo Pinlet\" within 45 s"
 fi

@@ -103,9 +103,7 @@ e2e_check "the stored notes appear after the splash" e2e_wait_windows Pinlet 2 5
 e2e_equal "restored places and sizes" "$(printf '31 31 122 92\n41 41 122 92')" "$(e2e_note_geometries)"
 e2e_check "restored notes are above" e2e_all_notes_state _NET_WM_STATE_ABOVE yes
 e2e_shot restored
-e2e_menu Up Return
-e2e_wait_exit 10 || e2e_abort "the second run did not end after \"Exit\""
-e2e_equal "exit status of the second run" 0 "$PROGRAM_STATUS"
+e2e_exit_by_menu "second run"
 cp "$STORE" "$E2E_ART/vimo-after-second-exit.ini" 2>/dev/null
 e2e_check "the second run stores exactly what the first stored" \
   cmp "$E2E_ART/vimo-after-exit.ini" "$STORE"

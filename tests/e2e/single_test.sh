@@ -70,8 +70,7 @@ if e2e_wait_windows About 1 3; then
   sleep 1
   e2e_equal "no note is shown while About is open" 0 "$(e2e_window_count Pinlet)"
   e2e_shot about-open
-  xdotool windowactivate --sync "$(e2e_windows About)" 2>/dev/null
-  xdotool key --window "$(e2e_windows About)" Return
+  e2e_press_in "$(e2e_windows About)" Return
   e2e_check "About closes" e2e_wait_windows About 0 3
   e2e_check "the notes come once About is closed" e2e_wait_windows Pinlet 2 5
 else

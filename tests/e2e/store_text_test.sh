@@ -28,9 +28,7 @@ for kind in cp1252 utf8-marked utf16le-marked utf16be-marked "$CUT"; do
   e2e_wait_windows Pinlet 1 5 || e2e_fail "$name: the stored note is not shown"
   sleep 0.3
   e2e_shot "$name"
-  e2e_menu Up Return
-  e2e_wait_exit 10 || e2e_abort "$name: the program did not end after \"Exit\""
-  e2e_equal "$name: exit status" 0 "$PROGRAM_STATUS"
+  e2e_exit_by_menu "$name"
   if cmp -s "$source" "$STORE"; then
     e2e_log "ok: $name comes back byte for byte"
   else

@@ -77,9 +77,7 @@ e2e_check "the desktop is no longer shown" bash -c "! xprop -root _NET_SHOWING_D
 xdotool type --delay 30 "four"
 e2e_shot new-note-after-show-desktop
 
-e2e_menu Up Return  # Exit
-e2e_wait_exit 10 || e2e_abort "the program did not end after \"Exit\""
-e2e_equal "exit status" 0 "$PROGRAM_STATUS"
+e2e_exit_by_menu
 cp "$STORE" "$E2E_ART/vimo-after-exit.ini" 2>/dev/null
 e2e_equal "four notes stored" 4 "$(ini_get "$STORE" boot file)"
 e2e_equal "the first note's text" "one" "$(ini_note "$STORE" 1 | cut -d'|' -f2-)"

@@ -228,8 +228,7 @@ e2e_check "two notes after the switches" e2e_wait_windows Pinlet 2 "$WAIT"
 leak_menu Down Down Down Down Return  # About
 if e2e_wait_windows About 1 "$WAIT"; then
   about=$(e2e_windows About)
-  desktop_wait_for "$WAIT" e2e_focus_is "$about" || timeout 2 xdotool windowfocus --sync "$about" 2>/dev/null
-  xdotool key Return
+  E2E_FOCUS_WAIT=$WAIT e2e_press_in "$about" Return
   e2e_check "Enter closes About" e2e_wait_windows About 0 "$WAIT"
 else
   e2e_fail "\"About\" opened no dialog"
