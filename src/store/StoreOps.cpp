@@ -250,28 +250,11 @@ bool LoadAllFrom(const TIniDocument& ini, IStoreHost& host) {
 
 void ReadOptions(IStoreHost& host) { ReadOptionsFrom(*LoadStore(), host); }
 
-void WriteOptions(const IStoreHost& host) {
-  TIniFile ini = OpenStore();
-  auto document = ini.LoadForUpdate();
-  WriteOptionsTo(*document, host);
-  ini.Save(*document);
-}
-
 bool LoadAll(IStoreHost& host) {
   const auto document = LoadStore();
   if (StoreRefusal()) return false;
   return LoadAllFrom(*document, host);
 }
-
-void SaveNote(const notes::INote& note) {
-  if (notes::IsTombstone(note)) return;  // nothing is read or written
-  TIniFile ini = OpenStore();
-  auto document = ini.LoadForUpdate();
-  SaveNoteTo(*document, note);
-  ini.Save(*document);
-}
-
-void ResetCount() { OpenStore().WriteString(kBoot, kCount, "0"); }
 
 void SaveAll(const IStoreHost& host) {
   TIniFile ini = OpenStore();

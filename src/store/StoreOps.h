@@ -30,8 +30,6 @@ std::string SavedElsewhereText();
 // integer 1, with 1 as the default, so a missing or unreadable flag is on.
 // A store that cannot be read or used is refused for the run (StoreRefusal.h).
 void ReadOptions(IStoreHost& host);
-// "Visible", "OnStart", "OnTop", "ShowAllWhenAdd", in one replacement of the file.
-void WriteOptions(const IStoreHost& host);
 // Makes a note for every stored note, oldest first, through host.NewPost(),
 // fills it and applies the display rules. Sections "1" up to the count are
 // read, and in each the lines "0" up to its "line"; missing ones read as
@@ -42,12 +40,6 @@ void WriteOptions(const IStoreHost& host);
 // no new note ("errore in carica" was shown and that section was passed
 // over), the file is too small for what it claimed, or it was refused.
 bool LoadAll(IStoreHost& host);
-// Stores a live note under the next section number, in one replacement of the
-// file. A displayed line longer than a read gives back (kMaxValueLength) is
-// stored as several lines.
-void SaveNote(const notes::INote& note);
-// "boot"/"file" := "0".
-void ResetCount();
 // The shut-down's save: the count reset, every live note oldest first, then
 // the options, as one atomic replacement of the file. When it fails, the
 // file is exactly as it was and tk::EIniFileException "Unable to write to
@@ -59,9 +51,15 @@ void SaveAll(const IStoreHost& host);
 // SaveAllTo writes the count once, after the notes: it leaves the text that
 // the steps one by one leave, not the same files on the way.
 void ReadOptionsFrom(const IIniAccess& ini, IStoreHost& host);
+// "Visible", "OnStart", "OnTop", "ShowAllWhenAdd".
 void WriteOptionsTo(IIniAccess& ini, const IStoreHost& host);
+// Stores a live note under the next section number. A displayed line longer
+// than a read gives back (kMaxValueLength) is stored as several lines.
 void SaveNoteTo(IIniAccess& ini, const notes::INote& note);
+// "boot"/"file" := "0".
 void ResetCountIn(IIniAccess& ini);
+// The three above in the shut-down's order: the count reset, every live note
+// oldest first, the options.
 void SaveAllTo(IIniAccess& ini, const IStoreHost& host);
 bool LoadAllFrom(const TIniDocument& ini, IStoreHost& host);
 

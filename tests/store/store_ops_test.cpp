@@ -238,21 +238,22 @@ TEST(StoreSave, TheAtomicSaveEqualsTheSingleWritesOneByOne) {
 TEST(StoreSave, TheSingleOperationsWriteThroughTheFile) {
   TempStore dir;
   FakeStoreHost host;
+  store::TIniFile file = store::OpenStore();
   FakeNote& gone = host.Add({"gone"});
   gone.caption = notes::kDeletedCaption;
-  store::SaveNote(gone);
+  store::SaveNoteTo(file, gone);
   EXPECT_FALSE(dir.Exists());  // a tombstone reads and writes nothing
 
   dir.Write("[boot]\nfile=abc\n");
-  store::SaveNote(host.Add({"first"}));
-  store::SaveNote(host.Add({"second"}));
-  store::WriteOptions(host);
+  store::SaveNoteTo(file, host.Add({"first"}));
+  store::SaveNoteTo(file, host.Add({"second"}));
+  store::WriteOptionsTo(file, host);
   EXPECT_EQ(dir.Read(),
             "[boot]\r\nfile=2\r\n"
             "[1]\r\nline=1\r\n0=first\r\nheight=92\r\nwidth=122\r\ntop=31\r\nleft=31\r\n"
             "[2]\r\nline=1\r\n0=second\r\nheight=92\r\nwidth=122\r\ntop=31\r\nleft=31\r\n"
             "[Screen]\r\nVisible=1\r\nOnStart=1\r\nOnTop=1\r\nShowAllWhenAdd=1\r\n");
-  store::ResetCount();
+  store::ResetCountIn(file);
   EXPECT_EQ(store::TIniFile(dir.Path()).ReadString("boot", "file", ""), "0");
 }
 
@@ -400,10 +401,11 @@ TEST(StoreRefused, EverySaveOfTheRunGoesBesideAStoreThatCannotBeUsed) {
     EXPECT_EQ(refusal->newFile.rfind(dir.Path() + ".new-", 0), 0u) << refusal->newFile;
     EXPECT_NE(store::RefusalText().find(refusal->newFile), std::string::npos);
 
-    // Whichever save comes, at exit or while running, the store stays as it is.
+    // Whichever save comes, whole or in single writes, the store stays as it is.
     host.Add({"one"});
-    store::SaveNote(*host.Head()->Note);
-    store::WriteOptions(host);
+    store::TIniFile file = store::OpenStore();
+    store::SaveNoteTo(file, *host.Head()->Note);
+    store::WriteOptionsTo(file, host);
     store::SaveAll(host);
     EXPECT_EQ(dir.Read(), stored);
     EXPECT_THROW(store::TIniFile(dir.Path()).WriteString("boot", "file", "0"), tk::EIniFileException);
