@@ -632,8 +632,6 @@ std::size_t TIniDocument::TextSize() const { return impl_->source.size(); }
 
 const std::string& TIniDocument::Problem() const { return impl_->problem; }
 
-bool TIniDocument::HasSection(std::string_view section) const { return impl_->FindSection(section) != kNone; }
-
 std::vector<std::string_view> TIniDocument::SectionNames() const {
   std::vector<std::string_view> names;
   for (std::uint32_t i = 0; i < impl_->sections.size(); ++i) {

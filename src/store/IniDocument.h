@@ -55,7 +55,6 @@ class TIniDocument final : public IIniAccess {
   // Why the file's bytes are no text this document can hold, or empty. Such
   // a document reads as empty and must not replace the file.
   const std::string& Problem() const;
-  bool HasSection(std::string_view section) const;
   // The sections that reads can reach, in file order, spelled as in the file.
   std::vector<std::string_view> SectionNames() const;
   // The keys of a section that reads can reach, in file order.
