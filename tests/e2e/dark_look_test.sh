@@ -87,8 +87,7 @@ for entry in "${CASES[@]}"; do
   if e2e_wait_windows "Vimo Pinlet" 1 10 && sleep 0.3 &&
      e2e_window_shot "$(e2e_windows "Vimo Pinlet")" "$TAG-message-box"; then
     follows_theme "$CASE: the message box"
-    desktop_wait_for 2 e2e_focus_is "$(e2e_windows "Vimo Pinlet")" || true
-    xdotool key Return
+    e2e_press_in "$(e2e_windows "Vimo Pinlet")" Return
     e2e_check "$CASE: Enter closes the message box" e2e_wait_windows "Vimo Pinlet" 0 3
   else
     e2e_fail "$CASE: no message box about the unusable store"
@@ -119,7 +118,7 @@ for entry in "${CASES[@]}"; do
     e2e_equal "$CASE: About's own white around the panel" 0 \
       "$(e2e_pixels "$SHOT" 296x6+0+0 'r<0.98 || g<0.98 || b<0.98 ? 1 : 0')"
     e2e_shot "$TAG-desktop"
-    xdotool key Return
+    e2e_press_in "$(e2e_windows About)" Return
     e2e_wait_windows About 0 3 || e2e_fail "$CASE: Enter did not close About"
   else
     e2e_fail "$CASE: \"About\" opened no dialog"
@@ -128,8 +127,7 @@ for entry in "${CASES[@]}"; do
   e2e_menu Up Return
   # The notes went beside the unusable store: a last box says where.
   if e2e_wait_windows "Vimo Pinlet" 1 5; then
-    desktop_wait_for 2 e2e_focus_is "$(e2e_windows "Vimo Pinlet")" || true
-    xdotool key Return
+    e2e_press_in "$(e2e_windows "Vimo Pinlet")" Return
   else
     e2e_fail "$CASE: no message box saying where the notes went"
   fi
