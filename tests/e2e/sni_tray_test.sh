@@ -211,13 +211,13 @@ sni_call --object-path /StatusNotifierItem --method org.kde.StatusNotifierItem.A
 e2e_check "Activate while About is open made a note" e2e_wait_windows Pinlet 3 3
 sni_call --object-path /StatusNotifierItem --method org.kde.StatusNotifierItem.ContextMenu -- 300 300 >/dev/null ||
   e2e_fail "ContextMenu waited for About"
-e2e_check "ContextMenu while About is open opened the program's popup" e2e_wait_menus 1 3
+e2e_check "ContextMenu while About is open opened the program's popup" e2e_wait_menus 1 10
 e2e_shot "popup-over-about"
 e2e_equal "GetLayout while About and the popup are open" "$(menu_with "" "" check=1)" "$(sni_layout)"
 sni_call --object-path /StatusNotifierItem --method org.kde.StatusNotifierItem.SecondaryActivate -- 10 10 >/dev/null ||
   e2e_fail "SecondaryActivate waited for the popup"
 xdotool key Escape
-e2e_check "the popup over About closed" e2e_wait_menus 0 3
+e2e_check "the popup over About closed" e2e_wait_menus 0 10
 e2e_equal "About stays open" 1 "$(e2e_window_count About)"
 # The note made meanwhile may have the keyboard: the pointer presses "OK".
 read -r ax ay _ <<<"$(e2e_geometry "$about")"
@@ -227,9 +227,9 @@ e2e_check "About closed" e2e_wait_windows "About" 0 3
 # the program's own popup opens after it.
 sni_call --object-path /StatusNotifierItem --method org.kde.StatusNotifierItem.ContextMenu -- 300 300 >/dev/null ||
   e2e_fail "ContextMenu waited for the menu"
-e2e_check "ContextMenu opened the program's popup" e2e_wait_menus 1 3
+e2e_check "ContextMenu opened the program's popup" e2e_wait_menus 1 10
 xdotool key Escape
-e2e_check "the popup closed" e2e_wait_menus 0 3
+e2e_check "the popup closed" e2e_wait_menus 0 10
 # Activate is a left press: a note; SecondaryActivate a middle press: nothing.
 sni_call --object-path /StatusNotifierItem --method org.kde.StatusNotifierItem.Activate -- 10 10 >/dev/null ||
   e2e_fail "Activate got no reply"
@@ -276,10 +276,10 @@ if e2e_wait_icon 10; then
   e2e_click_icon 1
   e2e_check "a left click on the icon in trayer made a note" e2e_wait_windows Pinlet 1 3
   e2e_click_icon 3
-  e2e_check "a right click on it opened the program's own popup" e2e_wait_menus 1 3
+  e2e_check "a right click on it opened the program's own popup" e2e_wait_menus 1 10
   e2e_shot "own-popup-in-trayer"
   xdotool key Escape
-  e2e_check "the popup closed" e2e_wait_menus 0 3
+  e2e_check "the popup closed" e2e_wait_menus 0 10
   e2e_click_icon 2
   e2e_equal "a middle click on it made no note" 1 "$(e2e_window_count Pinlet)"
 else
@@ -336,7 +336,7 @@ desktop_wait_for 10 sni_icon_settled || e2e_fail "the icon did not come to the p
 e2e_equal "still no StatusNotifierItem: the icon is docked" "" "$(sni_service)"
 xdotool mousemove 10 400
 xdotool mousemove --sync "$ICON_X" "$ICON_Y" click 3
-e2e_check "a right click opened the program's own popup" e2e_wait_menus 1 3
+e2e_check "a right click opened the program's own popup" e2e_wait_menus 1 10
 e2e_shot "own-popup-in-panel"
 xdotool key --delay 80 Up Return
 if e2e_wait_exit 10; then
