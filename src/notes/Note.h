@@ -32,6 +32,9 @@ class INote {
   // The editor's lines as displayed.
   virtual int LineCount() const = 0;
   virtual std::string Line(int index) const = 0;
+  // The same line put at the end of `out`: a save reads every line of every
+  // note, and a note that holds its lines gives them without a copy of its own.
+  virtual void AppendLine(int index, std::string& out) const { out += Line(index); }
   virtual void AddLine(const std::string& line) = 0;
 };
 

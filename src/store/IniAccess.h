@@ -36,6 +36,11 @@ class IIniAccess {
   // whose keys stand in the same order without looking each one up.
   virtual void WriteStrings(std::string_view section, const std::vector<TKeyValue>& pairs);
 
+  // True when the section's text, as the file holds it, begins with exactly
+  // `lines` (whole lines, each ended by "\r\n"): writing the keys they show
+  // would change nothing. False also when that cannot be told at once.
+  virtual bool SectionBeginsWith(std::string_view section, std::string_view lines) const;
+
   // The text read and converted as the store reads numbers ("0x" and "$" hex,
   // sign, blanks around it); the default when it does not convert.
   int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;

@@ -612,6 +612,12 @@ std::string TIniDocument::Text() const {
   return out;
 }
 
+bool TIniDocument::SectionBeginsWith(std::string_view section, std::string_view lines) const {
+  const std::uint32_t s = impl_->FindSection(section);
+  if (s == kNone || impl_->sections[s].block == kNone) return false;
+  return impl_->lines[impl_->sections[s].block].Text().substr(0, lines.size()) == lines;
+}
+
 bool TIniDocument::WritesAs(std::string_view bytes) const {
   std::string_view rest = bytes;
   const bool same = WriteText([&rest](std::string_view piece) {

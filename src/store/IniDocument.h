@@ -37,6 +37,8 @@ class TIniDocument final : public IIniAccess {
                          std::string_view defaultValue) const override;
   void WriteString(std::string_view section, std::string_view key, std::string_view value) override;
   void WriteStrings(std::string_view section, const std::vector<TKeyValue>& pairs) override;
+  // Tells it for a section that no write or read has taken apart.
+  bool SectionBeginsWith(std::string_view section, std::string_view lines) const override;
 
   // The whole file as it is to be written.
   std::string Text() const;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "notes/NoteLink.h"
@@ -14,6 +16,8 @@
 #include "store/StorePath.h"
 #include "store/StoreRefusal.h"
 #include "store/StoredText.h"
+#include "store/TextCodec.h"
+#include "store/Utf8.h"
 
 namespace store {
 namespace {
@@ -147,8 +151,49 @@ void WriteOptionsTo(IIniAccess& ini, const IStoreHost& host) {
 
 namespace {
 
-// A live note's keys in the section of its number.
-void WriteNoteKeys(IIniAccess& ini, const notes::INote& note, long long number) {
+void AppendNumber(std::string& out, long long value) {
+  char digits[24];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+  (void)error;  // a long long always fits
+  out.append(digits, end);
+}
+
+// The lines of a note's section as a save that finds them unchanged leaves
+// them. False when the note's text is not stored exactly as it stands (a line
+// to be cut, a line break in a line, or on Windows a byte of 8-bit text,
+// which may be written in another form).
+bool SectionAsSaved(const notes::INote& note, std::string& out) {
+  out.clear();
+  const int lines = std::max(note.LineCount(), 0);
+  out += "line=";
+  AppendNumber(out, lines);
+  out += "\r\n";
+  for (int i = 0; i < lines; ++i) {
+    AppendNumber(out, i);
+    out += '=';
+    const std::size_t begin = out.size();
+    note.AppendLine(i, out);
+    const std::string_view line = std::string_view(out).substr(begin);
+    if (line.size() > kMaxValueLength || std::memchr(line.data(), '\n', line.size()) ||
+        std::memchr(line.data(), '\r', line.size()))
+      return false;
+    out += "\r\n";
+  }
+  const std::pair<const char*, int> numbers[] = {
+      {"height=", note.Height()}, {"width=", note.Width()}, {"top=", note.Top()}, {"left=", note.Left()}};
+  for (const auto& [key, value] : numbers) {
+    out += key;
+    AppendNumber(out, value);
+    out += "\r\n";
+  }
+  return text::kProgramTextIsUtf8 || !text::HasHighBytes(out);
+}
+
+// A live note's keys in the section of its number. `scratch` is for the
+// section's lines, kept from note to note.
+void WriteNoteKeys(IIniAccess& ini, const notes::INote& note, long long number, std::string& scratch) {
+  const std::string section = IntegerText(number);
+  if (SectionAsSaved(note, scratch) && ini.SectionBeginsWith(section, scratch)) return;
   std::vector<std::string> stored = StoredLines(note);
   const int lines = static_cast<int>(stored.size());
   // The line keys' names, "0" to lines - 1, side by side in one text.
@@ -175,7 +220,7 @@ void WriteNoteKeys(IIniAccess& ini, const notes::INote& note, long long number) 
   keys.push_back({"width", IntegerText(note.Width())});
   keys.push_back({"top", IntegerText(note.Top())});
   keys.push_back({"left", IntegerText(note.Left())});
-  ini.WriteStrings(IntegerText(number), keys);
+  ini.WriteStrings(section, keys);
 }
 
 }  // namespace
@@ -185,7 +230,8 @@ void SaveNoteTo(IIniAccess& ini, const notes::INote& note) {
   // The count goes up before the note's keys are written.
   const long long number = static_cast<long long>(ReadCount(ini)) + 1;
   ini.WriteInteger(kBoot, kCount, number);
-  WriteNoteKeys(ini, note, number);
+  std::string scratch;
+  WriteNoteKeys(ini, note, number, scratch);
 }
 
 void ResetCountIn(IIniAccess& ini) { ini.WriteString(kBoot, kCount, "0"); }
@@ -193,8 +239,9 @@ void ResetCountIn(IIniAccess& ini) { ini.WriteString(kBoot, kCount, "0"); }
 void SaveAllTo(IIniAccess& ini, const IStoreHost& host) {
   ResetCountIn(ini);
   long long count = 0;
+  std::string scratch;
   notes::WalkOldestFirst(host.Head(), [&](notes::PNoteLink link) {
-    if (!notes::IsTombstone(*link->Note)) WriteNoteKeys(ini, *link->Note, ++count);
+    if (!notes::IsTombstone(*link->Note)) WriteNoteKeys(ini, *link->Note, ++count, scratch);
   });
   // Once, after the notes: the same text as raising it before each one, as
   // SaveNoteTo does, without a changed value per note.

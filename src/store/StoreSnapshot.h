@@ -36,6 +36,7 @@ class TNoteCopy final : public notes::INote {
   void SetHeight(int value) override { height_ = value; }
   int LineCount() const override { return static_cast<int>(lines_.size()); }
   std::string Line(int index) const override { return lines_.at(static_cast<std::size_t>(index)); }
+  void AppendLine(int index, std::string& out) const override { out += lines_.at(static_cast<std::size_t>(index)); }
   void AddLine(const std::string& line) override { lines_.push_back(line); }
 
   bool operator==(const TNoteCopy& other) const;

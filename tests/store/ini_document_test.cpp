@@ -189,4 +189,33 @@ TEST(IniDocument, ListsTheNamesThatReadsReach) {
   EXPECT_EQ(ini.LineCount(), 8u);
 }
 
+// What a save may pass over: only a section still as it was read.
+TEST(IniDocument, TellsWhetherASectionBeginsWithTheseLines) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string section, lines;
+    bool begins;
+  };
+  const Case cases[] = {
+      {"the section's first lines", "[a]\r\nk=1\r\nj=2\r\n[b]\r\n", "a", "k=1\r\n", true},
+      {"all of them", "[a]\r\nk=1\r\nj=2\r\n[b]\r\n", "a", "k=1\r\nj=2\r\n", true},
+      {"past the section", "[a]\r\nk=1\r\n[b]\r\nj=2\r\n", "a", "k=1\r\n[b]\r\n", false},
+      {"another value", "[a]\r\nk=1\r\n", "a", "k=2\r\n", false},
+      {"the name in another case", "[a]\r\nk=1\r\n", "a", "K=1\r\n", false},
+      {"LF line ends", "[a]\nk=1\n", "a", "k=1\r\n", false},
+      {"the first of duplicate sections", "[a]\r\nk=1\r\n[A]\r\nk=2\r\n", "a", "k=1\r\n", true},
+      {"a later duplicate", "[a]\r\nk=1\r\n[A]\r\nk=2\r\n", "a", "k=2\r\n", false},
+      {"no such section", "[a]\r\nk=1\r\n", "b", "k=1\r\n", false},
+  };
+  for (const Case& c : cases) {
+    TIniDocument ini(c.file);
+    EXPECT_EQ(ini.SectionBeginsWith(c.section, c.lines), c.begins) << c.what;
+  }
+  // Once a read has taken the section apart, it is not told any more.
+  TIniDocument read("[a]\r\nk=1\r\n");
+  EXPECT_EQ(read.ReadString("a", "k", ""), "1");
+  EXPECT_FALSE(read.SectionBeginsWith("a", "k=1\r\n"));
+}
+
 }  // namespace

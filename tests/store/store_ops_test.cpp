@@ -457,6 +457,9 @@ TEST(StoreSave, SavesInARowWriteWhatASaveFromTheFileWouldWrite) {
       },
       [](FakeStoreHost& h) { h.OldestFirst()[1]->caption = notes::kDeletedCaption; },
       [](FakeStoreHost& h) { h.Add({"after all were deleted"}); },
+      [](FakeStoreHost& h) { h.OldestFirst()[2]->lines.push_back(Repeat("a line to be cut ", 100)); },
+      [](FakeStoreHost& h) { h.OldestFirst()[2]->lines.push_back("8-bit caf\xE9"); },
+      [](FakeStoreHost&) {},
   };
   for (const std::string& start : starts) {
     TempStore dir;
@@ -468,6 +471,38 @@ TEST(StoreSave, SavesInARowWriteWhatASaveFromTheFileWouldWrite) {
       store::SaveAll(host);
       ASSERT_EQ(dir.Read(), expected) << "step " << i << ", starting from:\n" << start;
     }
+  }
+}
+
+// A line that a save stores differently from how it stands (cut into
+// pieces, or with its line breaks made blanks) is never taken for the line
+// in the file that spells it.
+TEST(StoreSave, ALineStoredOtherwiseThanItStandsIsNeverTakenForTheFilesLine) {
+  const std::string longLine = Repeat("x", 1500);
+  const std::string numbers = "height=92\r\nwidth=122\r\ntop=31\r\nleft=31\r\n";
+  struct Case {
+    const char* what;
+    std::string file;
+    Lines lines;
+    std::string stored;  // as it must stand in the file afterwards
+  };
+  const Case cases[] = {
+      {"line breaks in a line, spelling the keys that stayed behind",
+       "[boot]\r\nfile=1\r\n[1]\r\nline=6\r\n0=n0\r\n1=n1\r\n2=n2\r\n3=n3\r\n4=n4\r\n5=n5\r\n6=l6\r\n7=l7\r\n8=l8\r\n" +
+           numbers,
+       {"n0", "n1", "n2", "n3", "n4", "n5\r\n6=l6\r\n7=l7\r\n8=l8"}, "\r\n5=n5  6=l6  7=l7  8=l8\r\n"},
+      {"a line longer than a value holds, whole in the file", "[boot]\r\nfile=1\r\n[1]\r\nline=1\r\n0=" + longLine + "\r\n" + numbers,
+       {longLine}, "\r\nline=2\r\n0=" + Repeat("x", 1023) + "\r\nheight="},
+  };
+  for (const Case& c : cases) {
+    TempStore dir;
+    dir.Write(c.file);
+    FakeStoreHost host;
+    host.Add(c.lines);
+    const std::string expected = SavedOver(c.file, host);
+    store::SaveAll(host);
+    EXPECT_EQ(dir.Read(), expected) << c.what;
+    EXPECT_NE(dir.Read().find(c.stored), std::string::npos) << c.what << ":\n" << dir.Read();
   }
 }
 

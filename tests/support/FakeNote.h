@@ -44,6 +44,7 @@ struct FakeNote : notes::INote {
   void SetHeight(int v) override { height = v; }
   int LineCount() const override { return static_cast<int>(lines.size()); }
   std::string Line(int i) const override { return lines.at(i); }
+  void AppendLine(int i, std::string& out) const override { out += lines.at(i); }
   void AddLine(const std::string& l) override { lines.push_back(l); }
 };
 
