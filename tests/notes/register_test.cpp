@@ -143,8 +143,8 @@ TEST(NewestShown, Cases) {
   };
   for (const Case& c : cases) {
     Board b;
-    for (const std::string& spec : c.notes) {
-      const std::string name = spec.substr(0, spec.find(':')), state = spec.substr(spec.find(':') + 1);
+    for (const std::string& given : c.notes) {
+      const std::string name = given.substr(0, given.find(':')), state = given.substr(given.find(':') + 1);
       FakeNote* note = b.Add(name.c_str());
       note->visible = state != "hidden";
       if (state == "deleted-but-shown") note->caption = notes::kDeletedCaption;
