@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "app/AutoSave.h"
 #include "notes/Register.h"
 #include "notes/UFoglio.h"
@@ -29,17 +30,7 @@ namespace {
 constexpr int kLines = 20;
 constexpr int kLineLength = 40;
 
-std::string BenchFolder() {
-  static const std::string folder = [] {
-    const char* chosen = std::getenv("VIMO_BENCH_DIR");
-    if (!chosen || !*chosen) chosen = std::getenv("TMPDIR");
-    std::string pattern = std::string(chosen && *chosen ? chosen : "/var/tmp") + "/vimo-autosave-bench-XXXXXX";
-    if (!::mkdtemp(pattern.data())) std::abort();
-    std::atexit([] { std::filesystem::remove_all(BenchFolder()); });
-    return pattern;
-  }();
-  return folder;
-}
+std::string BenchFolder() { return bench::BenchFolder("vimo-autosave-bench"); }
 
 // The main window as the saver sees it, with real note windows, never shown.
 class NotesHost : public store::IStoreHost {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "store/FakeStoreHost.h"
 #include "store/FileSystem.h"
 #include "store/StoreOps.h"
@@ -27,18 +28,7 @@ namespace {
 constexpr int kLines = 20;
 constexpr int kLineLength = 40;
 
-std::string BenchFolder() {
-  static const std::string folder = [] {
-    const char* chosen = std::getenv("VIMO_BENCH_DIR");
-    if (!chosen || !*chosen) chosen = std::getenv("TMPDIR");
-    std::string pattern = std::string(chosen && *chosen ? chosen : "/var/tmp") + "/vimo-bench-XXXXXX";
-    if (!::mkdtemp(pattern.data())) std::abort();
-    std::fprintf(stderr, "store files in %s\n", pattern.c_str());
-    std::atexit([] { std::filesystem::remove_all(BenchFolder()); });
-    return pattern;
-  }();
-  return folder;
-}
+std::string BenchFolder() { return bench::BenchFolder("vimo-bench"); }
 
 // Each kind of store at its own place; XDG_CONFIG_HOME points there.
 void UseStore(const std::string& name) {
