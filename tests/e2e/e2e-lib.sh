@@ -285,17 +285,20 @@ e2e_titles() {
 # The window that has the keyboard focus, as a decimal id.
 e2e_focus() { xdotool getwindowfocus 2>/dev/null; }
 
-# The program's mapped popup menus: its override-redirect top-level windows
-# (Qt marks a tray menu's window as a normal one, so its type cannot tell).
-e2e_menus() {
+# e2e_popups CLASS: the mapped override-redirect top-level windows whose
+# WM_CLASS matches the extended regular expression CLASS (popup menus are such).
+e2e_popups() {
   local w info
   for w in $(xwininfo -root -children 2>/dev/null | awk '/^     0x/ {print $1}'); do
     info=$(xwininfo -id "$w" 2>/dev/null)
     grep -q "Map State: IsViewable" <<<"$info" || continue
     grep -q "Override Redirect State: yes" <<<"$info" || continue
-    xprop -id "$w" WM_CLASS 2>/dev/null | grep -q '"vimo-pinlet"' && echo "$w"
+    xprop -id "$w" WM_CLASS 2>/dev/null | grep -qE "$1" && echo "$w"
   done
 }
+# The program's mapped popup menus (Qt marks a tray menu's window as a normal
+# one, so its type cannot tell).
+e2e_menus() { e2e_popups '"vimo-pinlet"'; }
 e2e_wait_menus() {
   local count=$1 deadline=$(( $(e2e_now_ms) + $2 * 1000 ))
   until [ "$(e2e_menus | grep -c .)" -eq "$count" ]; do

@@ -116,15 +116,7 @@ sni_icon_settled() {
 
 # The panel's menu windows that are mapped (GTK's popup menus are override-redirect;
 # the status tray runs in the panel's plugin process, "wrapper-2.0").
-panel_menus() {
-  local w info
-  for w in $(xwininfo -root -children 2>/dev/null | awk '/^     0x/ {print $1}'); do
-    info=$(xwininfo -id "$w" 2>/dev/null)
-    grep -q "Map State: IsViewable" <<<"$info" || continue
-    grep -q "Override Redirect State: yes" <<<"$info" || continue
-    xprop -id "$w" WM_CLASS 2>/dev/null | grep -qE '"(xfce4-panel|wrapper-2.0)"' && echo "$w"
-  done
-}
+panel_menus() { e2e_popups '"(xfce4-panel|wrapper-2.0)"'; }
 panel_menu_count() { panel_menus | grep -c .; }
 panel_menus_are() { [ "$(panel_menu_count)" -eq "$1" ]; }
 wait_panel_menus() {
