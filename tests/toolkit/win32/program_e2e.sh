@@ -81,7 +81,10 @@ case "$mode" in
   *) fail "unknown mode $mode" ;;
 esac
 
-trayer --edge top --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 &
+# At the left, so the panel never moves when it grows: Wine 10 keeps the
+# screen place a docked icon had when it was docked, and a panel that then
+# moves leaves the icon's clicks going to whatever Wine thinks is there.
+trayer --edge top --align left --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 &
 trayer_pid=$!
 panel() { xdotool search --name '^panel$' | head -1; }
 until_true 50 panel || fail "trayer did not come up"
@@ -105,14 +108,24 @@ start_program() {
   read -r icon_x icon_y < <(icon_centre)
   sleep 1  # the splash and the load of the stored notes
 }
-# Right click on the icon, then "Exit", the menu's last item.
-exit_from_menu() {
-  xdotool mousemove "$icon_x" "$icon_y" click 3
-  sleep 0.5
-  xdotool key Up
-  sleep 0.1
-  xdotool key Return
+# The tray menu is the program's one shown window without a title.
+menu_shown() {
+  local id
+  for id in $(xdotool search --onlyvisible --class '^vimo-pinlet\.exe$' 2>/dev/null); do
+    [ -z "$(xdotool getwindowname "$id" 2>/dev/null)" ] && return 0
+  done
+  return 1
 }
+# Right click on the icon, and the keys once the menu is there: a key pressed
+# before would go to a note.
+in_tray_menu() {
+  xdotool mousemove "$icon_x" "$icon_y" click 3
+  until_true 100 menu_shown || fail "the tray menu did not open"
+  sleep 0.2
+  xdotool key "$@"
+}
+# "Exit", the menu's last item.
+exit_from_menu() { in_tray_menu Up Return; }
 wait_end() {
   local pid=$program_pid status=0
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -299,9 +312,7 @@ single_flow() {
   start_program
   until_true 50 notes_shown_are 1 || fail "the stored note was not shown"
   # "Close All", the menu's third item.
-  xdotool mousemove "$icon_x" "$icon_y" click 3
-  sleep 0.5
-  xdotool key Down Down Down Return
+  in_tray_menu Down Down Down Return
   until_true 30 notes_shown_are 0 || fail "Close All left the note shown"
   answer
   [ "$STATUS" -eq 0 ] || fail "second start: status $STATUS, stderr: $ERR"
