@@ -12,7 +12,9 @@
 #     way out with no window manager (Vimo Pinlet: tray menu "Exit"; xpad:
 #     `xpad --quit`), until the process is gone; for Vimo Pinlet also how much
 #     of that came after its store was written
-#   - Vimo Pinlet's X round trips per note until every note is drawn
+#   - Vimo Pinlet's X round trips per note until every note is drawn (waits
+#     for an answer not yet in; which requests and callers they were, with
+#     BENCH_CALLERS)
 #   - the floor beside each start and end, on the same kind of fresh desktop:
 #     a bare X client mapping as many windows of a note's size, placed by
 #     position hints, until all are mapped, and then ending its connection,
@@ -23,7 +25,34 @@
 # Usage: bench/desktop_bench.sh [build folder]   (default: build/release)
 # Environment: BENCH_RUNS (default 5; 0 leaves out the start to the icon),
 # BENCH_SIZES (default "0 10 100 1000"; 10000 works too), BENCH_PROGRAMS
-# (default "pinlet xpad"), BENCH_FLOORS (default 1; 0 leaves the floors out).
+# (default "pinlet xpad"), BENCH_FLOORS (default 1; 0 leaves the floors out),
+# BENCH_CALLERS (a folder: for each Vimo Pinlet start with N notes, the round
+# trips until drawn by request and caller go to pinlet-N-openbox.txt or
+# pinlet-N-none.txt there, most first).
+#
+# X round trips per note until drawn, 100 / 1,000 / 10,000 notes, Qt 6.4.2,
+# 2026-12-25: BENCH_PROGRAMS=pinlet BENCH_RUNS=0 BENCH_SIZES="100 1000 10000"
+# BENCH_FLOORS=0 BENCH_CALLERS=DIR bash bench/desktop_bench.sh build/release
+#                        every wait counted       waits for an answer not yet in
+#   no window manager    7.45 / 4.34 / 6.89       4.87 / 4.08 / 4.01
+#   openbox              11.52 / 8.35 / 10.75*    9.09 / 8.10 / 7.33*
+#   (* 9,281 and 8,337 of the 10,000 notes were mapped within the 300 s)
+# Every note costs four, all Qt's own in its making and showing of any
+# top-level window (qtbase 6.4.2, src/plugins/platforms/xcb/qxcbwindow.cpp):
+# QXcbWindow::create() reads WM_HINTS back (GetProperty; setWindowFlags() at
+# line 440 calls updateDoesNotAcceptFocus(), 892, which reads it at 1224) and
+# syncs (GetInputFocus, QXcbConnection::sync() at 444); QXcbWindow::show() reads
+# _NET_WM_STATE back (setNetWmStateOnUnmappedWindow() at 674, read at 1048) and
+# syncs (694). Under openbox Qt adds four as the manager takes the window: on
+# its notice of WM_STATE it reads WM_STATE (2143) and _NET_WM_STATE (netWmStates(),
+# 824), on that of _NET_WM_STATE it reads _NET_WM_STATE again, and the frame's
+# margins (_NET_FRAME_EXTENTS, frameMargins() at 565) as the window is next
+# exposed or moved. The rest is the start's own, the same for any number of
+# notes: about 90 (Qt's connection and screens, the tray), which is why 100
+# notes cost more per note. Counting every wait, 10,000 notes cost more per note
+# than 1,000 for no wait at all: past 61,439 requests Xlib walks every Xlib
+# request it has not seen answered (the WM_NAME that Qt writes through Xlib
+# with every title it gives a window), 28,500 waits for answers already in.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -194,7 +223,8 @@ measure() {
     local start pid t
     start=$(us)
     if [ "$prog" = pinlet ]; then
-      LD_PRELOAD=$rt X11_ROUND_TRIPS_FILE=$cfg/round-trips "$pinlet" >>"$cfg/program.log" 2>&1 &
+      LD_PRELOAD=$rt X11_ROUND_TRIPS_FILE=$cfg/round-trips X11_ROUND_TRIPS_CALLERS=$cfg/round-trip-callers \
+        "$pinlet" >>"$cfg/program.log" 2>&1 &
     else
       xpad >>"$cfg/program.log" 2>&1 &
     fi
@@ -221,7 +251,11 @@ measure() {
       # Mapped is not yet drawn: until the program is idle.
       drawn_at=$(settle "$pid")
       echo "drawn_ms=$(( (drawn_at - start) / 1000 ))"
-      echo "round_trips=$(round_trips)"
+      local trips
+      trips=$(round_trips)
+      echo "round_trips=$trips"
+      [ -n "${BENCH_CALLERS:-}" ] && [ "$prog" = pinlet ] && keep_callers "$cfg/round-trip-callers" "$trips" \
+        "$BENCH_CALLERS/pinlet-$n-$wm.txt"
       [ -n "$splash_seen" ] && echo "drawn_after_splash_ms=$(( (drawn_at - splash_seen) / 1000 - 500 ))"
       if [ -n "$gone_watch" ] && wait "$gone_watch" && read -r gone_ms <"$cfg/splash-gone"; then
         gone_at=$(( splash_seen + gone_ms * 1000 ))
@@ -283,6 +317,15 @@ floor() {
   )
 }
 
+# keep_callers FILE COUNT TO: the counter writes its callers once the program
+# has made no trip for 100 ms; waits up to 2 s for the list of COUNT trips.
+keep_callers() {
+  local limit=$(( $(us) + 2000000 ))
+  until [ "$(head -n 1 "$1" 2>/dev/null)" = "total $2" ] || [ "$(us)" -gt $limit ]; do sleep 0.05; done
+  mkdir -p "$(dirname "$3")"
+  if command -v c++filt >/dev/null; then c++filt <"$1" >"$3"; else cp "$1" "$3"; fi
+}
+
 get() { sed -n "s/^$1=//p" <<<"$2" | head -n 1; }
 median() { tr ' ' '\n' | grep . | sort -n | awk '{a[NR] = $1} END {if (NR) print a[int((NR + 1) / 2)]; else print "-"}'; }
 
@@ -290,7 +333,7 @@ xw=$work/x11_windows
 c++ -O2 -std=c++20 "$here/x11_windows.cpp" -lxcb -o "$xw" ||
   { echo "desktop_bench: cannot build x11_windows (libxcb1-dev: scripts/install-deps.sh e2e)" >&2; exit 77; }
 rt=$work/x11_round_trips.so
-cc -O2 -shared -fPIC "$here/x11_round_trips.c" -o "$rt" -ldl ||
+cc -O2 -shared -fPIC "$here/x11_round_trips.c" -o "$rt" -ldl -lpthread ||
   { echo "desktop_bench: cannot build x11_round_trips (libxcb1-dev: scripts/install-deps.sh e2e)" >&2; exit 77; }
 
 declare -A R
