@@ -94,6 +94,7 @@ void TAutoSave::CollectOutcome() {
   if (!outcome->failed) {
     saved_ = std::move(written);
     failureShown_ = false;
+    if (OnWritten) OnWritten();
     return;
   }
   // The file is as it was: the next change tries again, without a new box.

@@ -43,6 +43,8 @@ class TAutoSave {
   // failure in a row.
   void CollectOutcome();
   bool Saving() const { return worker_->Busy(); }
+  // After a save reached the disk, once the copy it replaced is freed.
+  std::function<void()> OnWritten;
   int SavesBegun() const { return savesBegun_; }
 
  private:

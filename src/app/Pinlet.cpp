@@ -12,6 +12,7 @@
 #include "toolkit/Application.h"
 #include "toolkit/Backend.h"
 #include "toolkit/Exceptions.h"
+#include "toolkit/Platform.h"
 #include "tray/TrayIcon.h"
 
 #include <cstdio>
@@ -87,6 +88,11 @@ TPinlet::TPinlet(tk::TComponent* owner) : tk::TForm(owner) {
                                    std::int32_t x, std::int32_t y) { TrayIcon1MouseDown(s, b, sh, x, y); });
 
   FAutoSave = std::make_unique<TAutoSave>(*this);
+  FAutoSave->OnWritten = [this] {
+    if (!FBuriedSinceSave) return;
+    FBuriedSinceSave = false;
+    tk::Memory().GiveBack();
+  };
   // When the active window goes, the keyboard goes to the newest note on the screen.
   tk::Application->NextActiveForm = [this] {
     return dynamic_cast<tk::TForm*>(notes::NewestShown(FHead));
@@ -227,7 +233,10 @@ void TPinlet::FreeNotes() {
 notes::INote* TPinlet::MakeNote() {
   auto* note = new notes::TTFoglio(this);
   note->OnEdited = [this](tk::TObject*) { Changed(); };
-  note->OnDeleted = [this, note](tk::TObject*) { Bury(notes::LinkOf(FHead, note)); };
+  note->OnDeleted = [this, note](tk::TObject*) {
+    Bury(notes::LinkOf(FHead, note));
+    GiveBackMemory();
+  };
   return note;
 }
 
@@ -241,6 +250,11 @@ void TPinlet::Bury(notes::PNoteLink link) {
       delete window;
     }
   });
+}
+
+void TPinlet::GiveBackMemory() {
+  FBuriedSinceSave = true;
+  tk::Memory().GiveBack();
 }
 
 void TPinlet::NewPost() {
@@ -332,6 +346,7 @@ void TPinlet::DeleteAllPinlet1Click(tk::TObject*) {
     link->Note->SetCaption(notes::kDeletedCaption);
     Bury(link);
   });
+  GiveBackMemory();
   Changed();
 }
 

@@ -113,6 +113,9 @@ class TPinlet : public tk::TForm, public store::IStoreHost {
   notes::INote* MakeNote();
   // A deleted note's window and editor are freed; its link keeps a tombstone.
   void Bury(notes::PNoteLink link);
+  // After a delete: the heap gives back the memory of the windows freed, and
+  // again after the save that follows, which frees the copy of them it replaced.
+  void GiveBackMemory();
   // The display rules on every live note, oldest first.
   void VisualizzaLiveNotes();
   void FreeNotes();
@@ -136,6 +139,8 @@ class TPinlet : public tk::TForm, public store::IStoreHost {
   // What the end's save wrote (or failed to write); null before it ran.
   std::unique_ptr<store::TStoreSnapshot> FEndSave;
   std::unique_ptr<TAutoSave> FAutoSave;
+  // Notes were deleted since the last save was written.
+  bool FBuriedSinceSave = false;
 };
 
 // The main window, set before FormCreate runs.

@@ -1,5 +1,6 @@
 // What tests must control comes in through these: the shell's notification
-// area, the pointer, the key state, the message boxes and the primary display.
+// area, the pointer, the key state, the message boxes, the primary display and
+// the heap's giving back of memory.
 // The backend installs the real ones; a test installs a recording fake.
 #pragma once
 #include <string>
@@ -67,22 +68,34 @@ class IScreen {
   virtual std::vector<TRect> Displays();
 };
 
+class IMemory {
+ public:
+  virtual ~IMemory() = default;
+  // The heap's free pages go back to the system once the windows released so
+  // far (TForm::Release) are freed; until then calls count as one. Freed
+  // memory that lies between blocks still in use stays the program's otherwise.
+  virtual void GiveBack() = 0;
+};
+
 // Installing nullptr leaves the slot empty; using an empty slot throws std::logic_error.
 void SetShell(IShell* shell);
 void SetPointer(IPointer* pointer);
 void SetKeyboard(IKeyboard* keyboard);
 void SetMessageBoxes(IMessageBoxes* boxes);
 void SetScreen(IScreen* screen);
+void SetMemory(IMemory* memory);
 IShell& Shell();
 IPointer& Pointer();
 IKeyboard& Keyboard();
 IMessageBoxes& MessageBoxes();
 IScreen& Screen();
+IMemory& Memory();
 bool HasShell();
 bool HasPointer();
 bool HasKeyboard();
 bool HasMessageBoxes();
 bool HasScreen();
+bool HasMemory();
 
 // The calls as the components make them.
 inline BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA* data) {

@@ -8,6 +8,7 @@ void TPlatformObjects::Uninstall() {
   if (keyboard_ && HasKeyboard() && &Keyboard() == keyboard_.get()) SetKeyboard(nullptr);
   if (boxes_ && HasMessageBoxes() && &MessageBoxes() == boxes_.get()) SetMessageBoxes(nullptr);
   if (screen_ && HasScreen() && &Screen() == screen_.get()) SetScreen(nullptr);
+  if (memory_ && HasMemory() && &Memory() == memory_.get()) SetMemory(nullptr);
   // The presenter's slot cannot be read back: ours leaves it.
   if (presenter_) SetPopupPresenter(nullptr);
   shell_.reset();
@@ -15,6 +16,7 @@ void TPlatformObjects::Uninstall() {
   keyboard_.reset();
   boxes_.reset();
   screen_.reset();
+  memory_.reset();
   presenter_.reset();
 }
 

@@ -19,12 +19,13 @@ class TPlatformObjects {
   // Makes each real object only for a slot that is still empty and installs
   // it there, so that a test's fakes stay in place. The shell comes from
   // `makeShell`, the others from their default constructors.
-  template <class Pointer, class Keyboard, class Boxes, class Screen, class Presenter>
+  template <class Pointer, class Keyboard, class Boxes, class Screen, class Presenter, class Memory>
   void InstallIfEmpty(const std::function<std::unique_ptr<IShell>()>& makeShell) {
     Put(HasPointer(), pointer_, &SetPointer, [] { return std::make_unique<Pointer>(); });
     Put(HasKeyboard(), keyboard_, &SetKeyboard, [] { return std::make_unique<Keyboard>(); });
     Put(HasMessageBoxes(), boxes_, &SetMessageBoxes, [] { return std::make_unique<Boxes>(); });
     Put(HasScreen(), screen_, &SetScreen, [] { return std::make_unique<Screen>(); });
+    Put(HasMemory(), memory_, &SetMemory, [] { return std::make_unique<Memory>(); });
     Put(HasPopupPresenter(), presenter_, &SetPopupPresenter,
         [] { return std::make_unique<Presenter>(); });
     Put(HasShell(), shell_, &SetShell, makeShell);
@@ -47,6 +48,7 @@ class TPlatformObjects {
   std::unique_ptr<IKeyboard> keyboard_;
   std::unique_ptr<IMessageBoxes> boxes_;
   std::unique_ptr<IScreen> screen_;
+  std::unique_ptr<IMemory> memory_;
   std::unique_ptr<IPopupPresenter> presenter_;
 };
 

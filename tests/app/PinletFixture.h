@@ -20,6 +20,7 @@
 #include "notes/Tombstone.h"
 #include "store/StoreRefusal.h"
 #include "support/FakeKeyboard.h"
+#include "support/FakeMemory.h"
 #include "support/FakeMessageBoxes.h"
 #include "support/FakePointer.h"
 #include "support/FakePopupPresenter.h"
@@ -36,10 +37,12 @@ class PinletTest : public ::testing::Test {
     prevBoxes_ = tk::HasMessageBoxes() ? &tk::MessageBoxes() : nullptr;
     prevPointer_ = tk::HasPointer() ? &tk::Pointer() : nullptr;
     prevKeyboard_ = tk::HasKeyboard() ? &tk::Keyboard() : nullptr;
+    prevMemory_ = tk::HasMemory() ? &tk::Memory() : nullptr;
     tk::SetShell(&shell);
     tk::SetMessageBoxes(&boxes);
     tk::SetPointer(&pointer);
     tk::SetKeyboard(&keyboard);
+    tk::SetMemory(&memory);
     app::InitApplication(*tk::Application);
     store::ForgetStoreRefusal();  // each test is a run of its own
   }
@@ -51,6 +54,7 @@ class PinletTest : public ::testing::Test {
     tk::SetMessageBoxes(prevBoxes_);
     tk::SetPointer(prevPointer_);
     tk::SetKeyboard(prevKeyboard_);
+    tk::SetMemory(prevMemory_);
   }
 
   // The entry's making of the main window.
@@ -112,6 +116,7 @@ class PinletTest : public ::testing::Test {
   fakes::FakeMessageBoxes boxes;
   fakes::FakePointer pointer;
   fakes::FakeKeyboard keyboard;
+  fakes::FakeMemory memory;
   app::TPinlet* pinlet = nullptr;
 
  private:
@@ -119,6 +124,7 @@ class PinletTest : public ::testing::Test {
   tk::IMessageBoxes* prevBoxes_ = nullptr;
   tk::IPointer* prevPointer_ = nullptr;
   tk::IKeyboard* prevKeyboard_ = nullptr;
+  tk::IMemory* prevMemory_ = nullptr;
 };
 
 // A file-size limit fails the write even for root; SIGXFSZ is ignored as the

@@ -1,5 +1,6 @@
 // The tray's clicks and the tray menu's commands.
 #include "PinletFixture.h"
+#include "app/AutoSave.h"
 #include "notes/UFoglio.h"
 
 namespace {
@@ -148,6 +149,45 @@ TEST_F(PinletTest, DeletedNotesGiveBackTheirWindowsAndKeepTheirPlaceInTheRegiste
   EXPECT_EQ(LiveNotes().size(), 1u);
   Exit();
   EXPECT_NE(home.ReadStoreText().find("file=1"), std::string::npos);
+}
+
+// The heap gives back a deleted window's memory after the command, and again
+// once the save after it is written (which frees the copy it replaced); a
+// save with nothing deleted before it asks nothing.
+TEST_F(PinletTest, ADeleteGivesMemoryBackAndOnceMoreAfterTheSaveThatFollows) {
+  home.WriteStore(StoreWith(3, "OnStart=1\n"));
+  StartAndLoad();
+  app::TAutoSave& save = pinlet->AutoSave();
+  auto written = [&] {
+    const int begun = save.SavesBegun();
+    if (!RunUntil([&] { return save.SavesBegun() > begun && !save.Saving(); })) return false;
+    save.CollectOutcome();
+    return true;
+  };
+  auto deleteOne = [&] {
+    auto* note = dynamic_cast<notes::TTFoglio*>(LiveNotes().front());
+    ASSERT_NE(note, nullptr);
+    note->Exit1->Click();
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> command;
+    int afterCommand, afterSave;
+  };
+  const Step steps[] = {
+      {"a new note", [&] { pinlet->New1->Click(); }, 0, 0},
+      {"a note's own delete", deleteOne, 1, 2},
+      {"another new note", [&] { pinlet->New1->Click(); }, 2, 2},
+      {"Delete All", [&] { pinlet->DeleteAllPinlet1->Click(); }, 3, 4},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.command();
+    EXPECT_EQ(memory.giveBacks, step.afterCommand);
+    ASSERT_TRUE(written());
+    EXPECT_EQ(memory.giveBacks, step.afterSave);
+  }
+  Exit();
 }
 
 TEST_F(PinletTest, AlwaysOnTopTwiceRestoresFlagCheckAndStyles) {

@@ -30,6 +30,7 @@
 #include "toolkit/qt/QtImpl.h"
 #include "toolkit/qt/QtCaretRest.h"
 #include "toolkit/qt/QtInput.h"
+#include "toolkit/qt/QtMemory.h"
 #include "toolkit/qt/QtMessageBoxes.h"
 #include "toolkit/qt/QtPopupPresenter.h"
 #include "toolkit/qt/QtScreen.h"
@@ -144,7 +145,7 @@ TBackend::TBackend(int& argc, char** argv) {
   state->caretRest = std::make_unique<qt::CaretRest>(nullptr);
 
   state->platform.InstallIfEmpty<qt::QtPointer, qt::QtKeyboard, qt::QtMessageBoxes, qt::QtScreen,
-                                 qt::QtPopupPresenter>(
+                                 qt::QtPopupPresenter, qt::QtMemory>(
       [] { return std::unique_ptr<IShell>(qt::CreateShell()); });
   gState = state.release();
   // An application made later gets the loop when it makes its first form.

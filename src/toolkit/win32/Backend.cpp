@@ -60,7 +60,7 @@ TBackend::TBackend(int& /*argc*/, char** /*argv*/) {
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   state->platform.InstallIfEmpty<win32::Pointer, win32::Keyboard, win32::MessageBoxes,
-                                 win32::Screen, win32::PopupPresenter>(
+                                 win32::Screen, win32::PopupPresenter, win32::Memory>(
       [] { return std::make_unique<win32::Shell>(); });
   // The owner window hears the session's end and Explorer's restart.
   win32::OwnerWindow();

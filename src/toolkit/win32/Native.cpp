@@ -1,5 +1,7 @@
 #include "toolkit/win32/Native.h"
 
+#include <malloc.h>
+
 #include <cstring>
 #include <map>
 #include <memory>
@@ -35,6 +37,10 @@ void Broadcast(UINT msg, ::WPARAM wParam, ::LPARAM lParam) {
     return 0;
   }
   if (msg == WM_CLOSE) return 0;  // only DestroyOwnerWindow ends it
+  if (msg == kGiveBackMemoryMessage) {
+    _heapmin();
+    return 0;
+  }
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 

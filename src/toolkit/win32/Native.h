@@ -16,6 +16,9 @@ HINSTANCE Instance();
 // broadcasts. Made on first use.
 ::HWND OwnerWindow();
 void DestroyOwnerWindow();
+// Posted to the owner window: the C runtime's heap gives its free pages back
+// (_heapmin), behind the forms' own posted freeing.
+constexpr UINT kGiveBackMemoryMessage = WM_APP + 2;
 // Components that want the broadcasts the owner window hears (Explorer's
 // restart, the session's end), called in the order added.
 using BroadcastListener = std::function<void(UINT msg, ::WPARAM wParam, ::LPARAM lParam)>;

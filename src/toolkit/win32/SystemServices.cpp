@@ -1,6 +1,7 @@
 #include "toolkit/win32/SystemServices.h"
 
 #include "toolkit/win32/KeptException.h"
+#include "toolkit/win32/Native.h"
 #include "toolkit/win32/Win32.h"
 
 namespace tk::win32 {
@@ -50,5 +51,7 @@ std::vector<TRect> Screen::Displays() {
   if (displays.empty()) return IScreen::Displays();
   return displays;
 }
+
+void Memory::GiveBack() { PostMessageA(OwnerWindow(), kGiveBackMemoryMessage, 0, 0); }
 
 }  // namespace tk::win32

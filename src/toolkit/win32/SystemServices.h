@@ -1,5 +1,5 @@
-// The pointer, the key state, the message boxes and the primary display, as
-// the system gives them.
+// The pointer, the key state, the message boxes, the primary display and the
+// heap, as the system gives them.
 #pragma once
 #include "toolkit/Platform.h"
 
@@ -25,6 +25,12 @@ class Screen final : public IScreen {
   int Width() override;
   int Height() override;
   std::vector<TRect> Displays() override;
+};
+
+// Posts the owner window its kGiveBackMemoryMessage.
+class Memory final : public IMemory {
+ public:
+  void GiveBack() override;
 };
 
 }  // namespace tk::win32
