@@ -36,6 +36,7 @@
 #include "toolkit/qt/QtScreen.h"
 #include "toolkit/qt/QtSessionBus.h"
 #include "toolkit/qt/QtShell.h"
+#include "toolkit/qt/QtUnheardAccessibility.h"
 
 namespace tk {
 namespace {
@@ -47,6 +48,7 @@ struct BackendState {
   qt::QtEventLoop loop;
   bool loopInstalled = false;
   std::unique_ptr<qt::CaretRest> caretRest;
+  std::unique_ptr<qt::UnheardAccessibility> unheardAccessibility;
   // The termination watch.
   std::function<void()> onEnd;
   int signalFd = -1;
@@ -143,6 +145,7 @@ TBackend::TBackend(int& argc, char** argv) {
                               QStringLiteral("Nimbus Sans")});
 
   state->caretRest = std::make_unique<qt::CaretRest>(nullptr);
+  state->unheardAccessibility = std::make_unique<qt::UnheardAccessibility>(nullptr);
 
   state->platform.InstallIfEmpty<qt::QtPointer, qt::QtKeyboard, qt::QtMessageBoxes, qt::QtScreen,
                                  qt::QtPopupPresenter, qt::QtMemory>(
@@ -165,6 +168,7 @@ TBackend::~TBackend() {
   // exported menu) is freed now: no loop runs after this.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   s->caretRest.reset();
+  s->unheardAccessibility.reset();
   gState = nullptr;
   // Forms that still exist hold widgets, which need the QApplication until
   // they are freed: it is then left for the process's end.

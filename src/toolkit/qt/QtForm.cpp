@@ -19,6 +19,7 @@
 #include "toolkit/qt/QtPlacement.h"
 #include "toolkit/qt/QtShowScheduler.h"
 #include "toolkit/qt/QtTaskbar.h"
+#include "toolkit/qt/QtUnheardAccessibility.h"
 
 namespace tk {
 namespace {
@@ -182,6 +183,7 @@ void FormImpl::ShowNow(QWidget* below) {
   stackBelow = below;
   w->show();
   stackBelow = nullptr;
+  qt::DropUnheardAccessibilityOfTree(w);
   qt::KeepOffTaskbarAfterShow(w, made);
   qt::ConfirmPlacementAfterShow(w);
   // A native window made just now is already above every other; a raise would
@@ -272,6 +274,7 @@ void TForm::SetVisible(bool visible) {
     // The window manager would pick a window of its own, or none.
     const bool wasActive = w->isVisible() && w->isActiveWindow();
     w->hide();
+    qt::DropUnheardAccessibilityOfTree(w);
     // At the end the native window goes with the hiding, not when the form is
     // freed: the X server's cost of taking a window off the screen grows with
     // the number of windows it has, hidden ones included.

@@ -20,6 +20,7 @@
 
 #include "toolkit/Exceptions.h"
 #include "toolkit/Menus.h"
+#include "toolkit/qt/QtUnheardAccessibility.h"
 
 namespace tk {
 namespace {
@@ -50,6 +51,9 @@ class MemoEditor final : public QPlainTextEdit {
     setTabChangesFocus(true);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     document()->setDocumentMargin(kTextMargin);
+    // Qt reports each move of the text cursor to accessibility just before this signal.
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this,
+            [this] { qt::DropUnheardAccessibility(this); });
   }
 
  protected:
@@ -253,6 +257,7 @@ QPlainTextEdit* MemoImpl::MakeEditor() {
   widget->setFocusProxy(e);
   editor = e;
   e->show();
+  qt::DropUnheardAccessibilityOfTree(e);
   lines.Invalidate();
   return e;
 }
