@@ -3,8 +3,8 @@
 # trayer; no window manager unless BENCH_WM=openbox):
 #   - memory given back by deleted notes: resident memory at the start, after
 #     BENCH_CHURN notes (default 1000) are made (vimo-pinlet --new) and after the tray
-#     menu's Delete All Pinlet; then the same in BENCH_CYCLES cycles (default 5)
-#     of 100 notes made and deleted
+#     menu's Delete All Pinlet, with its parts (from /proc/PID/smaps); then the
+#     same in BENCH_CYCLES cycles (default 5) of 100 notes made and deleted
 #   - a quiet idle: with BENCH_IDLE_NOTES stored notes (default 100) shown and
 #     nobody typing, over BENCH_IDLE_SECONDS (default 60) once BENCH_IDLE_WAIT
 #     seconds (default 15) have passed after the last input: the program's
@@ -46,6 +46,15 @@ c++ -O2 -std=c++20 "$here/x11_windows.cpp" -lxcb -o "$xw" ||
   { echo "note_life_bench: cannot build x11_windows (libxcb1-dev: scripts/install-deps.sh e2e)" >&2; exit 77; }
 
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null; }
+# The resident memory by kind, in kB, "heap,anonymous,libraries,other files":
+# the main heap, other anonymous memory (the threads' heaps, large blocks),
+# the shared libraries' pages and other mapped files (the program, fonts, locale).
+rss_parts() {
+  awk '/^[0-9a-f]+-[0-9a-f]+ / {name = $6; next}
+       /^Rss:/ {if (name == "[heap]") h += $2; else if (name == "") a += $2;
+                else if (name ~ /\.so/) l += $2; else if (name !~ /^\[/) f += $2}
+       END {printf "%d,%d,%d,%d", h, a, l, f}' "/proc/$1/smaps" 2>/dev/null
+}
 # Every thread's, voluntary and not.
 switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^(voluntary|nonvoluntary)_ctxt_switches:/ {n += $2} END {print n}'; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null; }
@@ -152,14 +161,14 @@ if [[ " $parts " == *" churn "* ]]; then
   log "memory: $churn notes made and deleted, then $cycles cycles of 100"
   (
     start_program 0 || exit 1
-    echo "start=$(rss_kb "$PID")"
+    echo "start=$(rss_kb "$PID") start_parts=$(rss_parts "$PID")"
     make_notes 1
     delete_all
-    echo "warm=$(rss_kb "$PID")"
+    echo "warm=$(rss_kb "$PID") warm_parts=$(rss_parts "$PID")"
     make_notes "$churn"
     echo "made=$(rss_kb "$PID") made_mapped=$(mapped)"
     delete_all
-    echo "deleted=$(rss_kb "$PID") deleted_mapped=$(mapped)"
+    echo "deleted=$(rss_kb "$PID") deleted_mapped=$(mapped) deleted_parts=$(rss_parts "$PID")"
     stop_program
     start_program 0 || exit 1
     line="cycles=$(rss_kb "$PID")"
@@ -220,6 +229,9 @@ if [[ " $parts " == *" churn "* ]]; then
   row "  with $churn notes made (--new), kB (mapped)" "$(v made) ($(v made_mapped))"
   row "  after Delete All Pinlet, kB (mapped)" "$(v deleted) ($(v deleted_mapped))"
   row "  after against the start; against one note made and deleted" "$(pct start deleted); $(pct warm deleted)"
+  row "  heap, other anonymous, libraries, other files: at the start, kB" "$(v start_parts)"
+  row "    after one note made and deleted" "$(v warm_parts)"
+  row "    after Delete All Pinlet" "$(v deleted_parts)"
   row "start, then after each of $cycles cycles of 100 made and deleted, kB" "$(v cycles)"
 fi
 if [[ " $parts " == *" idle "* ]]; then
