@@ -48,7 +48,7 @@ std::unique_ptr<fakes::FakeStoreHost> MakeNotes(int notes, int lineCount = kLine
       line.resize(kLineLength, 'x');
       lines.push_back(line);
     }
-    host->Add(lines, 21 + n % 300, 21 + n % 200, 122, 92);
+    host->Add(lines, 21 + n % 300, 21 + n % 200, 122, 92).stamp = notes::NewStamp();
   }
   return host;
 }

@@ -1,9 +1,18 @@
 // What the register, the display rules and the store need of a note window.
 // The note window implements it; tests use a small fake.
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 namespace notes {
+
+// A stamp no note of the run was given before: a note takes a new one at
+// every change of what the store keeps of it.
+inline std::uint64_t NewStamp() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 class INote {
  public:
@@ -36,6 +45,13 @@ class INote {
   // note, and a note that holds its lines gives them without a copy of its own.
   virtual void AppendLine(int index, std::string& out) const { out += Line(index); }
   virtual void AddLine(const std::string& line) = 0;
+
+  // Stays the same while nothing the store keeps of the note changes (its
+  // lines, place and size, its being deleted); every change, whoever makes it,
+  // gives it a NewStamp(). Two notes never hold the same stamp, so a save that
+  // finds the stamp it wrote in a section knows the section holds the note as
+  // it is. 0: the note keeps no stamp, and every save reads it whole.
+  virtual std::uint64_t Stamp() const { return 0; }
 };
 
 }  // namespace notes

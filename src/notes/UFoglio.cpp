@@ -69,10 +69,12 @@ void TTFoglio::Exit1Click(tk::TObject*) {
 }
 
 void TTFoglio::Edited() {
+  Touch();
   if (OnEdited) OnEdited(this);
 }
 
 void TTFoglio::SetVisible(bool visible) {
+  Touch();
   if (visible && !TForm::Visible()) {
     const tk::TPoint given = GivenPlace();
     PlaceAt(given.X, given.Y, true);
@@ -124,6 +126,7 @@ tk::TRect Desktop() {
 }  // namespace
 
 void TTFoglio::SetWidth(int value) {
+  Touch();
   const tk::TRect desktop = Desktop();
   const int shown = Bounded(value, desktop.Right - desktop.Left);
   TForm::SetWidth(shown);
@@ -132,6 +135,7 @@ void TTFoglio::SetWidth(int value) {
 }
 
 void TTFoglio::SetHeight(int value) {
+  Touch();
   const tk::TRect desktop = Desktop();
   const int shown = Bounded(value, desktop.Bottom - desktop.Top);
   TForm::SetHeight(shown);
@@ -140,6 +144,9 @@ void TTFoglio::SetHeight(int value) {
 
 int TTFoglio::LineCount() const { return Memo1->Lines().Count(); }
 std::string TTFoglio::Line(int index) const { return Memo1->Lines().Get(index); }
-void TTFoglio::AddLine(const std::string& line) { Memo1->Lines().Add(line); }
+void TTFoglio::AddLine(const std::string& line) {
+  Touch();
+  Memo1->Lines().Add(line);
+}
 
 }  // namespace notes

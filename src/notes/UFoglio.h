@@ -1,6 +1,7 @@
 // The note window: a small yellow tool window filled by its editor, whose only
 // command of its own, "Exit" on the editor's context menu, makes it a tombstone.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "notes/Note.h"
@@ -34,28 +35,45 @@ class TTFoglio : public tk::TForm, public INote {
 
   // What the register and the store use.
   std::string Caption() const override { return TForm::Caption(); }
-  void SetCaption(const std::string& caption) override { TForm::SetCaption(caption); }
+  void SetCaption(const std::string& caption) override {
+    Touch();
+    TForm::SetCaption(caption);
+  }
   bool Visible() const override { return TForm::Visible(); }
   // Shows a note whose place is out of reach of every display where it can be
   // reached; Left and Top go on giving the place it had until it is moved.
   void SetVisible(bool visible) override;
   bool StayOnTop() const override { return FormStyle() == tk::fsStayOnTop; }
-  void SetStayOnTop(bool onTop) override { SetFormStyle(onTop ? tk::fsStayOnTop : tk::fsNormal); }
+  void SetStayOnTop(bool onTop) override {
+    Touch();
+    SetFormStyle(onTop ? tk::fsStayOnTop : tk::fsNormal);
+  }
   int Left() const override { return PlaceKept() ? FKeptPlace.Left : TForm::Left(); }
   int Top() const override { return PlaceKept() ? FKeptPlace.Top : TForm::Top(); }
   // A size larger than the virtual desktop is shown at the desktop's size,
   // but reads as the size given until the window is resized.
   int Width() const override { return FWidth.Read(TForm::Width()); }
   int Height() const override { return FHeight.Read(TForm::Height()); }
-  void SetLeft(int value) override { PlaceAt(value, GivenPlace().Y, TForm::Visible()); }
-  void SetTop(int value) override { PlaceAt(GivenPlace().X, value, TForm::Visible()); }
+  void SetLeft(int value) override {
+    Touch();
+    PlaceAt(value, GivenPlace().Y, TForm::Visible());
+  }
+  void SetTop(int value) override {
+    Touch();
+    PlaceAt(GivenPlace().X, value, TForm::Visible());
+  }
   void SetWidth(int value) override;
   void SetHeight(int value) override;
   int LineCount() const override;
   std::string Line(int index) const override;
   void AddLine(const std::string& line) override;
+  std::uint64_t Stamp() const override { return FStamp; }
 
  private:
+  // Every change of the text, the place, the size (which wraps the displayed
+  // lines anew), the style or the visibility takes a new stamp.
+  void Touch() { FStamp = NewStamp(); }
+  std::uint64_t FStamp = NewStamp();
   void Edited();
   // The place given to the note, while it stands where it was brought to be
   // reached (Shown); moving it from there makes its new place its own.

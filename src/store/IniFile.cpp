@@ -43,13 +43,17 @@ std::unique_ptr<TIniDocument> TIniFile::Load(std::string* problem) const {
 
 std::unique_ptr<TIniDocument> TIniFile::LoadForUpdate() const { return LoadForUpdate(nullptr); }
 
-std::unique_ptr<TIniDocument> TIniFile::LoadForUpdate(std::unique_ptr<TIniDocument> written) const {
+std::unique_ptr<TIniDocument> TIniFile::LoadForUpdate(std::unique_ptr<TIniDocument> written, bool* same) const {
+  if (same) *same = false;
   std::string content;
   const fs::ReadResult read = fs::ReadWholeFile(fileName_, content);
   if (read == fs::ReadResult::Failed) FailWrite();
   // Comparing the bytes costs a fraction of parsing them, and tells any
   // change by another program, however quick or however it was written.
-  if (written && read == fs::ReadResult::Read && written->WritesAs(content)) return written;
+  if (written && read == fs::ReadResult::Read && written->WritesAs(content)) {
+    if (same) *same = true;
+    return written;
+  }
   auto document = std::make_unique<TIniDocument>(std::move(content));
   if (!document->Problem().empty()) FailWrite();
   return document;

@@ -36,8 +36,9 @@ class TIniFile final : public IIniAccess {
   // back, and only a file that changed since (or a missing one) is parsed anew.
   // Its writes must have used names that read back as written (no '=', ']' or
   // line end, no blanks at either end), as the program's own do: then it is
-  // the document a parse of the same bytes would give.
-  std::unique_ptr<TIniDocument> LoadForUpdate(std::unique_ptr<TIniDocument> written) const;
+  // the document a parse of the same bytes would give. `same` (when given)
+  // tells whether it was `written` that came back.
+  std::unique_ptr<TIniDocument> LoadForUpdate(std::unique_ptr<TIniDocument> written, bool* same = nullptr) const;
   // Writes the document as the whole file in one atomic replacement, making
   // the file's folder when it is missing; raises the write error when it fails.
   void Save(const TIniDocument& document);

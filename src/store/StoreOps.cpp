@@ -76,31 +76,38 @@ std::unique_ptr<TIniDocument> LoadStore() {
   return document;
 }
 
-// The document of the last full save and the file it went to, so that the
-// next save parses the file only when something else changed it. Saves come
-// from the loop's thread and from the worker, one at a time: each takes the
-// document while it runs and leaves it here once the file has it.
+// The document of the last full save, the stamps of the notes it holds and
+// the file it went to, so that the next save parses the file only when
+// something else changed it. Saves come from the loop's thread and from the
+// worker, one at a time: each takes the document while it runs and leaves it
+// here once the file has it.
+struct TSaved {
+  std::unique_ptr<TIniDocument> document;
+  TSectionStamps stamps;
+};
+
 class TKeptDocument {
  public:
-  std::unique_ptr<TIniDocument> Take(const std::string& path) {
+  TSaved Take(const std::string& path) {
     std::lock_guard<std::mutex> hold(lock_);
-    if (path != path_) document_.reset();
-    return std::move(document_);
+    if (path != path_) kept_ = {};
+    return std::move(kept_);
   }
-  void Keep(const std::string& path, std::unique_ptr<TIniDocument> document) {
+  void Keep(const std::string& path, TSaved saved) {
     // Every value a save changed stays in the document: one whose changes
     // outgrow its text is parsed afresh instead.
-    if (document->AddedSize() > std::max(document->TextSize(), kMinKeptChanges)) return;
+    const TIniDocument& document = *saved.document;
+    if (document.AddedSize() > std::max(document.TextSize(), kMinKeptChanges)) return;
     std::lock_guard<std::mutex> hold(lock_);
     path_ = path;
-    document_ = std::move(document);
+    kept_ = std::move(saved);
   }
 
  private:
   static constexpr std::size_t kMinKeptChanges = 1 << 20;
   std::mutex lock_;
   std::string path_;
-  std::unique_ptr<TIniDocument> document_;
+  TSaved kept_;
 };
 
 TKeptDocument& LastSaved() {
@@ -237,15 +244,36 @@ void SaveNoteTo(IIniAccess& ini, const notes::INote& note) {
 void ResetCountIn(IIniAccess& ini) { ini.WriteString(kBoot, kCount, "0"); }
 
 void SaveAllTo(IIniAccess& ini, const IStoreHost& host) {
+  TSectionStamps none;
+  SaveAllTo(ini, host, none);
+}
+
+void SaveAllTo(IIniAccess& ini, const IStoreHost& host, TSectionStamps& stamps) {
   ResetCountIn(ini);
-  long long count = 0;
+  std::size_t count = 0;
   std::string scratch;
   notes::WalkOldestFirst(host.Head(), [&](notes::PNoteLink link) {
-    if (!notes::IsTombstone(*link->Note)) WriteNoteKeys(ini, *link->Note, ++count, scratch);
+    const notes::INote& note = *link->Note;
+    if (notes::IsTombstone(note)) return;
+    const std::uint64_t stamp = note.Stamp();
+    // Writing a note's keys again over what they wrote changes nothing: a
+    // section that holds this very stamp is left as it stands.
+    if (count < stamps.size() && stamp != 0 && stamps[count] == stamp) {
+      ++count;
+      return;
+    }
+    WriteNoteKeys(ini, note, static_cast<long long>(count) + 1, scratch);
+    if (count < stamps.size())
+      stamps[count] = stamp;
+    else
+      stamps.push_back(stamp);
+    ++count;
   });
+  // The sections past the last note are stale: the next save writes over them.
+  stamps.resize(count);
   // Once, after the notes: the same text as raising it before each one, as
   // SaveNoteTo does, without a changed value per note.
-  if (count > 0) ini.WriteInteger(kBoot, kCount, count);
+  if (count > 0) ini.WriteInteger(kBoot, kCount, static_cast<long long>(count));
   WriteOptionsTo(ini, host);
 }
 
@@ -306,10 +334,14 @@ bool LoadAll(IStoreHost& host) {
 void SaveAll(const IStoreHost& host) {
   TIniFile ini = OpenStore();
   // A save that fails leaves nothing kept: the next one reads the file.
-  auto document = ini.LoadForUpdate(LastSaved().Take(ini.FileName()));
-  SaveAllTo(*document, host);
-  ini.Save(*document);
-  LastSaved().Keep(ini.FileName(), std::move(document));
+  TSaved saved = LastSaved().Take(ini.FileName());
+  bool same = false;
+  saved.document = ini.LoadForUpdate(std::move(saved.document), &same);
+  // A file parsed anew holds whatever another program wrote in its sections.
+  if (!same) saved.stamps.clear();
+  SaveAllTo(*saved.document, host, saved.stamps);
+  ini.Save(*saved.document);
+  LastSaved().Keep(ini.FileName(), std::move(saved));
 }
 
 }  // namespace store

@@ -2,7 +2,9 @@
 // the notes loaded half a second later, and the save at shut-down. Each one
 // opens the store by its place (StorePath) and lets go of it when it ends.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "notes/Note.h"
 #include "store/IniAccess.h"
@@ -44,7 +46,9 @@ bool LoadAll(IStoreHost& host);
 // the options, as one atomic replacement of the file. When it fails, the
 // file is exactly as it was and tk::EIniFileException "Unable to write to
 // vimo.ini" is raised. The document it wrote is kept for the next one, which
-// parses the file only when the file no longer holds exactly that text.
+// parses the file only when the file no longer holds exactly that text, and
+// with it the stamp of every note it wrote: while the file is that text, a
+// note whose section holds its stamp is passed over without a read.
 void SaveAll(const IStoreHost& host);
 
 // The same steps on any INI access: the file, or its text in memory.
@@ -61,6 +65,13 @@ void ResetCountIn(IIniAccess& ini);
 // The three above in the shut-down's order: the count reset, every live note
 // oldest first, the options.
 void SaveAllTo(IIniAccess& ini, const IStoreHost& host);
+// The stamps (notes::INote::Stamp) of the notes that the sections "1", "2",
+// ... hold exactly as a save of them left them; a save's writes to the same
+// text would change nothing there.
+using TSectionStamps = std::vector<std::uint64_t>;
+// The same save, passing over each note whose section holds its stamp; the
+// stamps are brought up to what the save leaves.
+void SaveAllTo(IIniAccess& ini, const IStoreHost& host, TSectionStamps& stamps);
 bool LoadAllFrom(const TIniDocument& ini, IStoreHost& host);
 
 }  // namespace store

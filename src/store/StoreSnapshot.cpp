@@ -9,7 +9,8 @@ TNoteCopy::TNoteCopy(const notes::INote& note)
       left_(note.Left()),
       top_(note.Top()),
       width_(note.Width()),
-      height_(note.Height()) {
+      height_(note.Height()),
+      stamp_(note.Stamp()) {
   const int count = note.LineCount();
   lines_.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
   for (int i = 0; i < count; ++i) lines_.push_back(note.Line(i));

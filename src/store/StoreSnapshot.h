@@ -3,6 +3,7 @@
 // copy is a store host of its own, so the same save runs on it on another
 // thread while the user goes on typing.
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -21,7 +22,10 @@ class TNoteCopy final : public notes::INote {
   explicit TNoteCopy(const notes::INote& note);
 
   std::string Caption() const override { return caption_; }
-  void SetCaption(const std::string& caption) override { caption_ = caption; }
+  void SetCaption(const std::string& caption) override {
+    caption_ = caption;
+    Touch();
+  }
   bool Visible() const override { return false; }
   void SetVisible(bool) override {}
   bool StayOnTop() const override { return false; }
@@ -30,14 +34,31 @@ class TNoteCopy final : public notes::INote {
   int Top() const override { return top_; }
   int Width() const override { return width_; }
   int Height() const override { return height_; }
-  void SetLeft(int value) override { left_ = value; }
-  void SetTop(int value) override { top_ = value; }
-  void SetWidth(int value) override { width_ = value; }
-  void SetHeight(int value) override { height_ = value; }
+  void SetLeft(int value) override {
+    left_ = value;
+    Touch();
+  }
+  void SetTop(int value) override {
+    top_ = value;
+    Touch();
+  }
+  void SetWidth(int value) override {
+    width_ = value;
+    Touch();
+  }
+  void SetHeight(int value) override {
+    height_ = value;
+    Touch();
+  }
   int LineCount() const override { return static_cast<int>(lines_.size()); }
   std::string Line(int index) const override { return lines_.at(static_cast<std::size_t>(index)); }
   void AppendLine(int index, std::string& out) const override { out += lines_.at(static_cast<std::size_t>(index)); }
-  void AddLine(const std::string& line) override { lines_.push_back(line); }
+  void AddLine(const std::string& line) override {
+    lines_.push_back(line);
+    Touch();
+  }
+  // The note's own while the copy is as it was taken.
+  std::uint64_t Stamp() const override { return stamp_; }
 
   bool operator==(const TNoteCopy& other) const;
 
@@ -45,6 +66,8 @@ class TNoteCopy final : public notes::INote {
   std::string caption_ = "Pinlet";
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   std::vector<std::string> lines_;
+  std::uint64_t stamp_ = notes::NewStamp();
+  void Touch() { stamp_ = notes::NewStamp(); }
 };
 
 class TStoreSnapshot final : public IStoreHost {

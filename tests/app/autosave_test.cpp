@@ -12,6 +12,9 @@
 #include "app/SaveSchedule.h"
 #include "notes/UFoglio.h"
 #include "store/FakeStoreHost.h"
+#include "store/IniDocument.h"
+#include "store/StoreOps.h"
+#include "store/StoreSnapshot.h"
 #include "store/StoreRefusal.h"
 #include "support/ToolkitProbe.h"
 
@@ -163,6 +166,59 @@ TEST_F(AutoSaveTest, EveryKindOfChangeIsSavedAndTombstonesAreNot) {
   const std::string whileRunning = home.ReadStore();
   Exit();
   EXPECT_EQ(home.ReadStore(), whileRunning);
+}
+
+// From the second save of a run on, a save passes over the notes whose
+// stamps it wrote: one save after another, each kind of change must still
+// give the file that a save reading every note writes over it.
+TEST_F(AutoSaveTest, SavesInARowWriteEachKindOfChangeAsASaveThatReadsEveryNote) {
+  home.WriteStore(StoreWith(4, "OnStart=1\n"));
+  StartAndLoad();
+  const std::vector<notes::INote*> live = LiveNotes();
+  ASSERT_EQ(live.size(), 4u);
+  auto& first = dynamic_cast<notes::TTFoglio&>(*live[0]);
+  auto& second = dynamic_cast<notes::TTFoglio&>(*live[1]);
+  const auto byOtherEditor = [](std::string bytes) {
+    // The third note's line, rewritten in the file by hand.
+    bytes.replace(bytes.find("0=n3"), 4, "0=by hand");
+    return bytes;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::function<std::string(std::string)> fileEdit;  // another editor's, before the change
+  };
+  const Step steps[] = {
+      {"a note moved", [&] { live[3]->SetTop(77); }, nullptr},
+      {"text typed", [&] { probe::Type(*first.Memo1, "typed "); }, nullptr},
+      {"a note moved again", [&] { live[1]->SetLeft(333); }, nullptr},
+      {"a note resized", [&] { live[2]->SetWidth(177); }, nullptr},
+      {"a note made taller", [&] { live[2]->SetHeight(133); }, nullptr},
+      {"all hidden", [&] { pinlet->CloseAll1Click(nullptr); }, nullptr},
+      {"all shown", [&] { pinlet->OpenAll1Click(nullptr); }, nullptr},
+      {"an option", [&] { pinlet->ShowonStartUp1Click(nullptr); }, nullptr},
+      {"a note deleted: the ones after it move up a section", [&] { second.Exit1Click(nullptr); }, nullptr},
+      {"the file changed by another editor, then a note moved", [&] { live[3]->SetTop(88); }, byOtherEditor},
+      {"a line typed into another note",
+       [&] {
+         auto& third = dynamic_cast<notes::TTFoglio&>(*live[2]);
+         probe::PressKey(*third.Memo1, probe::Key::Enter);
+         probe::Type(*third.Memo1, "a new line");
+       },
+       nullptr},
+  };
+  for (const Step& step : steps) {
+    if (step.fileEdit) home.WriteStore(step.fileEdit(home.ReadStore()));
+    const std::string before = home.ReadStore();
+    step.change();
+    ASSERT_TRUE(RunUntil([&] { return home.ReadStore() != before && !pinlet->AutoSave().Saving(); }, 4000))
+        << "the file stayed as it was after: " << step.what;
+    store::TIniDocument full(before);
+    store::SaveAllTo(full, *store::TStoreSnapshot::Take(*pinlet));
+    EXPECT_EQ(home.ReadStore(), full.Text()) << step.what;
+  }
+  EXPECT_EQ(home.ReadStoreText().find("by hand"), std::string::npos) << "the note's own text was not written back";
+  EXPECT_NE(home.ReadStoreText().find("typed "), std::string::npos) << home.ReadStoreText();
 }
 
 TEST_F(AutoSaveTest, NoChangeNoWrite) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -212,6 +214,57 @@ TEST_F(NoteWindowTest, ExitTellsOfTheEditThenOfTheDeletionOnce) {
   };
   note->Exit1->Click();
   EXPECT_EQ(heard, (std::vector<std::string>{"edited:deleted", "deleted"}));
+}
+
+// A save passes over a note whose stamp it wrote before: every change of
+// what the store keeps of a note, by the user or by the program, gives the
+// note a stamp no note had; reading it gives none.
+TEST_F(NoteWindowTest, EveryChangeTheStoreKeepsGivesTheNoteANewStamp) {
+  struct Change {
+    const char* what;
+    bool shown;  // else the note stays hidden, as a stored note is filled before it is shown
+    std::function<void(TTFoglio&)> make;
+  };
+  const Change changes[] = {
+      {"typed into", true, [](TTFoglio& n) { probe::Type(*n.Memo1, "typed"); }},
+      {"a line broken by Enter", true, [](TTFoglio& n) { probe::PressKey(*n.Memo1, probe::Key::Enter); }},
+      {"dragged by its title bar", true, [](TTFoglio& n) { probe::LeftDrag(n, 40, 8, 30, 20); }},
+      {"resized by its frame", true,
+       [](TTFoglio& n) { probe::LeftDrag(n, n.Width() - 1, n.Height() - 1, 60, 40); }},
+      {"a line added", false, [](TTFoglio& n) { n.AddLine("added"); }},
+      {"moved left", false, [](TTFoglio& n) { n.SetLeft(n.Left() + 30); }},
+      {"moved down", false, [](TTFoglio& n) { n.SetTop(n.Top() + 30); }},
+      {"made wider", false, [](TTFoglio& n) { n.SetWidth(n.Width() + 30); }},
+      {"made taller", false, [](TTFoglio& n) { n.SetHeight(n.Height() + 30); }},
+      {"moved while shown", true, [](TTFoglio& n) { n.SetLeft(n.Left() + 30); }},
+      {"made wider while shown", true, [](TTFoglio& n) { n.SetWidth(n.Width() + 30); }},
+      {"switched to the normal style", true, [](TTFoglio& n) { n.SetStayOnTop(false); }},
+      {"hidden", true, [](TTFoglio& n) { n.SetVisible(false); }},
+      {"shown", false, [](TTFoglio& n) { n.SetVisible(true); }},
+      {"deleted by its Exit", true, [](TTFoglio& n) { n.Exit1->Click(); }},
+      {"deleted by Delete All", true, [](TTFoglio& n) { n.SetCaption(notes::kDeletedCaption); }},
+  };
+  std::vector<std::uint64_t> seen;
+  for (const Change& change : changes) {
+    TTFoglio* note = Make();
+    note->AddLine("some text");
+    if (change.shown) note->Show();
+    probe::ProcessEvents();
+    const std::uint64_t before = note->Stamp();
+    EXPECT_NE(before, 0u);
+    // Reading what a save reads changes nothing.
+    std::string read = std::to_string(note->Left() + note->Top() + note->Width() + note->Height());
+    for (int i = 0; i < note->LineCount(); ++i) note->AppendLine(i, read);
+    probe::ProcessEvents();
+    EXPECT_EQ(note->Stamp(), before) << change.what << ": a new stamp without a change";
+    change.make(*note);
+    probe::ProcessEvents();
+    EXPECT_NE(note->Stamp(), before) << change.what;
+    seen.push_back(before);
+    seen.push_back(note->Stamp());
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "two notes held the same stamp";
 }
 
 TEST_F(NoteWindowTest, RightClickInTheTextOpensTheMenuWithTheSingleItemExit) {

@@ -59,6 +59,12 @@ class FakeStoreHost : public store::IStoreHost {
     return note;
   }
 
+  // A note of the test's own kind, taken in as the tray takes a new one.
+  FakeNote& Adopt(FakeNote* note) {
+    notes::AddNoteLink(head_, [note] { return note; });
+    return *note;
+  }
+
   std::vector<FakeNote*> OldestFirst() const {
     std::vector<FakeNote*> out;
     notes::WalkOldestFirst(head_, [&](notes::PNoteLink link) { out.push_back(static_cast<FakeNote*>(link->Note)); });

@@ -432,9 +432,17 @@ std::string Utf16Le(const std::string& ascii) {
   return out;
 }
 
+// What a real note does at every change: it takes a new stamp.
+FakeNote& Changed(FakeNote& note) {
+  note.stamp = notes::NewStamp();
+  return note;
+}
+
 // A save keeps the document it wrote and takes it up again while the file
-// still holds its text: saves in a row must write what saves that parse the
-// file each time would write, from a file of any form.
+// still holds its text, passing over the notes whose stamps it wrote: saves
+// in a row must write what saves that parse the file and read every note
+// each time would write, from a file of any form, with stamped notes and
+// with notes that keep none.
 TEST(StoreSave, SavesInARowWriteWhatASaveFromTheFileWouldWrite) {
   const std::string starts[] = {
       "<missing>",
@@ -444,34 +452,79 @@ TEST(StoreSave, SavesInARowWriteWhatASaveFromTheFileWouldWrite) {
   };
   // Each step a change the user makes: notes added, typed into, deleted, moved.
   const std::vector<std::function<void(FakeStoreHost&)>> steps = {
-      [](FakeStoreHost& h) { h.Add({"one", "two"}, 1, 2, 3, 4); },
-      [](FakeStoreHost& h) { h.Add({"three", "na\xC3\xAFve \xE2\x82\xAC"}); },
-      [](FakeStoreHost& h) { h.OldestFirst()[0]->lines[1] = "two, typed into"; },
-      [](FakeStoreHost& h) { h.OldestFirst()[0]->lines.push_back("a line more"); },
+      [](FakeStoreHost& h) { Changed(h.Add({"one", "two"}, 1, 2, 3, 4)); },
+      [](FakeStoreHost& h) { Changed(h.Add({"three", "na\xC3\xAFve \xE2\x82\xAC"})); },
+      [](FakeStoreHost& h) { Changed(*h.OldestFirst()[0]).lines[1] = "two, typed into"; },
+      [](FakeStoreHost& h) { Changed(*h.OldestFirst()[0]).lines.push_back("a line more"); },
       [](FakeStoreHost&) {},  // nothing changed
-      [](FakeStoreHost& h) { h.OldestFirst()[0]->caption = notes::kDeletedCaption; },
+      [](FakeStoreHost& h) { Changed(*h.OldestFirst()[1]).top = 7; },
+      [](FakeStoreHost& h) { Changed(*h.OldestFirst()[1]).height = 70; },
+      [](FakeStoreHost& h) { Changed(*h.OldestFirst()[0]).caption = notes::kDeletedCaption; },
       [](FakeStoreHost& h) {
-        h.OldestFirst()[1]->left = 500;
+        Changed(*h.OldestFirst()[1]).left = 500;
         h.OldestFirst()[1]->lines = {"x"};
         h.onTop = false;
       },
-      [](FakeStoreHost& h) { h.OldestFirst()[1]->caption = notes::kDeletedCaption; },
-      [](FakeStoreHost& h) { h.Add({"after all were deleted"}); },
-      [](FakeStoreHost& h) { h.OldestFirst()[2]->lines.push_back(Repeat("a line to be cut ", 100)); },
-      [](FakeStoreHost& h) { h.OldestFirst()[2]->lines.push_back("8-bit caf\xE9"); },
+      [](FakeStoreHost& h) { h.showNotes = false; },
+      [](FakeStoreHost& h) { Changed(*h.OldestFirst()[1]).caption = notes::kDeletedCaption; },
+      [](FakeStoreHost& h) { Changed(h.Add({"after all were deleted"})); },
+      [](FakeStoreHost& h) { Changed(*h.OldestFirst()[2]).lines.push_back(Repeat("a line to be cut ", 100)); },
+      [](FakeStoreHost& h) { Changed(*h.OldestFirst()[2]).lines.push_back("8-bit caf\xE9"); },
+      [](FakeStoreHost& h) { Changed(*h.OldestFirst()[2]).width = 300; },
       [](FakeStoreHost&) {},
   };
-  for (const std::string& start : starts) {
-    TempStore dir;
-    if (start != "<missing>") dir.Write(start);
-    FakeStoreHost host;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-      steps[i](host);
-      const std::string expected = SavedOver(dir.Read(), host);
-      store::SaveAll(host);
-      ASSERT_EQ(dir.Read(), expected) << "step " << i << ", starting from:\n" << start;
+  for (const bool stamped : {true, false}) {
+    for (const std::string& start : starts) {
+      TempStore dir;
+      if (start != "<missing>") dir.Write(start);
+      FakeStoreHost host;
+      for (std::size_t i = 0; i < steps.size(); ++i) {
+        steps[i](host);
+        if (!stamped)
+          for (FakeNote* note : host.OldestFirst()) note->stamp = 0;
+        const std::string expected = SavedOver(dir.Read(), host);
+        store::SaveAll(host);
+        ASSERT_EQ(dir.Read(), expected) << "step " << i << (stamped ? ", stamped" : "") << ", starting from:\n"
+                                        << start;
+      }
     }
   }
+}
+
+// A note is known by its stamp: while the file holds what the last save
+// wrote, a note whose stamp that save wrote in its section is passed over
+// without one of its lines being read, even one changed behind the stamp's back.
+TEST(StoreSave, ANoteWhoseSectionHoldsItsStampIsPassedOverUnread) {
+  struct CountingNote : FakeNote {
+    mutable int reads = 0;
+    std::string Line(int i) const override {
+      ++reads;
+      return FakeNote::Line(i);
+    }
+    void AppendLine(int i, std::string& out) const override {
+      ++reads;
+      FakeNote::AppendLine(i, out);
+    }
+  };
+  TempStore dir;
+  FakeStoreHost host;
+  auto* counted = new CountingNote;
+  Changed(host.Adopt(counted)).lines = {"as saved"};
+  Changed(host.Add({"other"}));
+  store::SaveAll(host);
+  ASSERT_GT(counted->reads, 0);
+  counted->reads = 0;
+  counted->lines = {"changed without a new stamp"};
+  Changed(*host.OldestFirst()[1]).lines = {"other, typed into"};
+  store::SaveAll(host);
+  EXPECT_EQ(counted->reads, 0);
+  EXPECT_NE(dir.Read().find("0=as saved\r\n"), std::string::npos) << dir.Read();
+  EXPECT_NE(dir.Read().find("0=other, typed into\r\n"), std::string::npos) << dir.Read();
+  // With a new stamp it is read and written.
+  Changed(*counted);
+  store::SaveAll(host);
+  EXPECT_GT(counted->reads, 0);
+  EXPECT_NE(dir.Read().find("0=changed without a new stamp\r\n"), std::string::npos) << dir.Read();
 }
 
 // A line that a save stores differently from how it stands (cut into
@@ -532,12 +585,17 @@ TEST(StoreSave, ASaveStartsFromWhatAnotherProgramWroteSinceTheLast) {
       {"marked as UTF-8", [](const std::string& b) { return "\xEF\xBB\xBF" + b; }, "\xEF\xBB\xBF[boot]"},
       {"turned into UTF-16", [](const std::string& b) { return Utf16Le(b); }, Utf16Le("Color=red").substr(2)},
       {"emptied", [](const std::string&) { return std::string(); }, "[boot]\r\nfile=1\r\n[1]\r\n"},
+      // The note's own keys are the program's: its stamp no longer tells what the file holds.
+      {"the note's line changed", [&](const std::string& b) { return replace(b, "0=note", "0=by hand"); },
+       "0=note\r\n"},
+      {"the note's place changed, same size", [&](const std::string& b) { return replace(b, "left=31", "left=99"); },
+       "left=31\r\n"},
   };
   for (const Edit& e : edits) {
     TempStore dir;
     dir.Write("[boot]\r\nfile=2\r\n[2]\r\nline=1\r\n0=stale\r\n[Screen]\r\nColor=red\r\n");
     FakeStoreHost host;
-    host.Add({"note"});
+    Changed(host.Add({"note"}));
     store::SaveAll(host);
     dir.Write(e.edit(dir.Read()));  // at once, in place
     const std::string expected = SavedOver(dir.Read(), host);

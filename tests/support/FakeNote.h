@@ -1,5 +1,6 @@
 // A note with no window: records what the register and the store do to it.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ struct FakeNote : notes::INote {
   std::string Line(int i) const override { return lines.at(i); }
   void AppendLine(int i, std::string& out) const override { out += lines.at(i); }
   void AddLine(const std::string& l) override { lines.push_back(l); }
+  // 0 (no stamp) unless a test gives it one: the fields change without a setter.
+  std::uint64_t stamp = 0;
+  std::uint64_t Stamp() const override { return stamp; }
 };
 
 }  // namespace fakes
