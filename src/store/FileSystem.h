@@ -38,6 +38,11 @@ inline bool ReplaceFile(const std::string& path, std::string_view content) {
   return ReplaceFile(path, [content](const Sink& write) { return write(content); });
 }
 
+// True when the file is there, can be read and holds exactly the bytes that
+// `content` gives, compared piece by piece as it is read, so that a large
+// file never needs to be held whole; false on anything else.
+bool FileHolds(const std::string& path, const Content& content);
+
 // Makes the folder and any missing folders above it, each readable only by
 // its owner. True when the folder exists afterwards.
 bool MakeFolder(const std::string& path);

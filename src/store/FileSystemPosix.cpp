@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -232,6 +233,41 @@ ReadResult ReadWholeFile(const std::string& path, std::string& content, std::str
   data.resize(size);
   content = std::move(data);
   return ReadResult::Read;
+}
+
+bool FileHolds(const std::string& path, const Content& content) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.get() < 0) return false;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::vector<char> buffer(64 * 1024);
+  std::size_t at = 0, held = 0;  // what was read and not yet compared
+  bool failed = false;
+  // Reads on; false at the file's end or on a failure.
+  const auto fill = [&] {
+    for (;;) {
+      const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+      if (n < 0 && errno == EINTR) continue;
+      failed = n < 0;
+      if (n <= 0) return false;
+      at = 0;
+      held = static_cast<std::size_t>(n);
+      return true;
+    }
+  };
+  const bool same = content([&](std::string_view piece) {
+    while (!piece.empty()) {
+      if (held == 0 && !fill()) return false;
+      const std::size_t n = std::min(held, piece.size());
+      if (std::memcmp(buffer.data() + at, piece.data(), n) != 0) return false;
+      at += n;
+      held -= n;
+      piece.remove_prefix(n);
+    }
+    return true;
+  });
+  // Nothing may follow.
+  return same && held == 0 && !fill() && !failed;
 }
 
 bool ReplaceFile(const std::string& path, const Content& content) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/FileSystem.h"
@@ -102,6 +103,18 @@ ReadResult ReadWholeFile(const std::string& path, std::string& content, std::str
   }
   content = std::move(data);
   return ReadResult::Read;
+}
+
+bool FileHolds(const std::string& path, const Content& content) {
+  std::string bytes;
+  if (ReadWholeFile(path, bytes) != ReadResult::Read) return false;
+  std::string_view rest = bytes;
+  const bool same = content([&rest](std::string_view piece) {
+    if (rest.substr(0, piece.size()) != piece) return false;
+    rest.remove_prefix(piece.size());
+    return true;
+  });
+  return same && rest.empty();
 }
 
 bool ReplaceFile(const std::string& path, const Content& content) {

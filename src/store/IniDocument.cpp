@@ -562,6 +562,31 @@ void TIniDocument::WriteString(std::string_view section, std::string_view key, s
     d.MakeKeyTable(target);
 }
 
+namespace {
+
+// Gives the document's text, after the file's byte order mark, in the
+// pieces it is held in (a line, its line end, a section's block), as the
+// program's text.
+template <class Put>
+bool ForEachPiece(std::uint32_t first, const std::vector<Line>& lines, Put&& put) {
+  for (std::uint32_t i = first; i != kNone; i = lines[i].next) {
+    const Line& l = lines[i];
+    if (l.kind == LineKind::Block && l.crlf) {
+      if (!put(l.Text())) return false;  // already as it is to be written
+    } else if (l.kind == LineKind::Block) {
+      std::string_view rest = l.Text();
+      bool ended = false;
+      while (!rest.empty())
+        if (!put(NextLine(rest, ended)) || !put(kLineEnd)) return false;
+    } else if (!put(l.Text()) || !put(kLineEnd)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool TIniDocument::WriteText(const std::function<bool(std::string_view)>& write) const {
   constexpr std::size_t kChunk = 64 * 1024;
   const TFileForm form = impl_->form;
@@ -584,20 +609,17 @@ bool TIniDocument::WriteText(const std::function<bool(std::string_view)>& write)
     chunk.append(text);
     return true;
   };
-  for (std::uint32_t i = impl_->first; i != kNone; i = impl_->lines[i].next) {
-    const Line& l = impl_->lines[i];
-    if (l.kind == LineKind::Block && l.crlf) {
-      if (!put(l.Text())) return false;  // already as it is to be written
-    } else if (l.kind == LineKind::Block) {
-      std::string_view rest = l.Text();
-      bool ended = false;
-      while (!rest.empty())
-        if (!put(NextLine(rest, ended)) || !put(kLineEnd)) return false;
-    } else if (!put(l.Text()) || !put(kLineEnd)) {
-      return false;
-    }
-  }
-  return chunk.empty() || out(chunk);
+  return ForEachPiece(impl_->first, impl_->lines, put) && (chunk.empty() || out(chunk));
+}
+
+bool TIniDocument::Pieces(const std::function<bool(std::string_view)>& give) const {
+  const TFileForm form = impl_->form;
+  if (!FileStart(form).empty() && !give(FileStart(form))) return false;
+  if (form != TFileForm::Utf16LeMarked && form != TFileForm::Utf16BeMarked)
+    return ForEachPiece(impl_->first, impl_->lines, give);
+  std::string encoded;
+  return ForEachPiece(impl_->first, impl_->lines,
+                      [&](std::string_view piece) { return EncodePiece(form, piece, encoded) && give(encoded); });
 }
 
 std::string TIniDocument::Text() const {
@@ -616,16 +638,6 @@ bool TIniDocument::SectionBeginsWith(std::string_view section, std::string_view 
   const std::uint32_t s = impl_->FindSection(section);
   if (s == kNone || impl_->sections[s].block == kNone) return false;
   return impl_->lines[impl_->sections[s].block].Text().substr(0, lines.size()) == lines;
-}
-
-bool TIniDocument::WritesAs(std::string_view bytes) const {
-  std::string_view rest = bytes;
-  const bool same = WriteText([&rest](std::string_view piece) {
-    if (rest.substr(0, piece.size()) != piece) return false;
-    rest.remove_prefix(piece.size());
-    return true;
-  });
-  return same && rest.empty();
 }
 
 std::size_t TIniDocument::AddedSize() const {

@@ -45,8 +45,9 @@ class TIniDocument final : public IIniAccess {
   // The same text in pieces of up to about 64 kB, given in order to `write`;
   // stops and returns false as soon as `write` does.
   bool WriteText(const std::function<bool(std::string_view)>& write) const;
-  // True when `bytes` are exactly the file that WriteText gives.
-  bool WritesAs(std::string_view bytes) const;
+  // The same text in the small pieces the document holds it in, given in
+  // order without being gathered first: for reading it, not for a write.
+  bool Pieces(const std::function<bool(std::string_view)>& give) const;
   // The bytes that writes added to the document (text and records); they
   // stay in memory as long as the document.
   std::size_t AddedSize() const;

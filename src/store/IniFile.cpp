@@ -45,15 +45,15 @@ std::unique_ptr<TIniDocument> TIniFile::LoadForUpdate() const { return LoadForUp
 
 std::unique_ptr<TIniDocument> TIniFile::LoadForUpdate(std::unique_ptr<TIniDocument> written, bool* same) const {
   if (same) *same = false;
-  std::string content;
-  const fs::ReadResult read = fs::ReadWholeFile(fileName_, content);
-  if (read == fs::ReadResult::Failed) FailWrite();
-  // Comparing the bytes costs a fraction of parsing them, and tells any
-  // change by another program, however quick or however it was written.
-  if (written && read == fs::ReadResult::Read && written->WritesAs(content)) {
+  // Comparing the bytes as they are read costs a fraction of parsing them,
+  // and tells any change by another program, however quick or however it
+  // was written.
+  if (written && fs::FileHolds(fileName_, [&](const fs::Sink& write) { return written->Pieces(write); })) {
     if (same) *same = true;
     return written;
   }
+  std::string content;
+  if (fs::ReadWholeFile(fileName_, content) == fs::ReadResult::Failed) FailWrite();
   auto document = std::make_unique<TIniDocument>(std::move(content));
   if (!document->Problem().empty()) FailWrite();
   return document;

@@ -69,6 +69,8 @@ TEST(IniFile, ADocumentComesBackForTheNextWriteOnlyWhileTheFileHoldsItsText) {
       {"changed in place, same size", [](const fakes::TempStore& d) { d.Write("[a]\r\nk=2\r\n"); }, false, "2"},
       {"the same keys with other line ends", [](const fakes::TempStore& d) { d.Write("[a]\nk=1\n"); }, false, "1"},
       {"removed", [](const fakes::TempStore& d) { std::filesystem::remove(d.Path()); }, false, "none"},
+      {"a line end added", [](const fakes::TempStore& d) { d.Write("[a]\r\nk=1\r\n\r\n"); }, false, "1"},
+      {"its last byte cut", [](const fakes::TempStore& d) { d.Write("[a]\r\nk=1\r"); }, false, "1"},
   };
   for (const Case& c : cases) {
     fakes::TempStore dir;
@@ -81,6 +83,25 @@ TEST(IniFile, ADocumentComesBackForTheNextWriteOnlyWhileTheFileHoldsItsText) {
     auto next = file.LoadForUpdate(std::move(document));
     EXPECT_EQ(next.get() == saved, c.same) << c.what;
     EXPECT_EQ(next->ReadString("a", "k", "none"), c.reads) << c.what;
+  }
+  // A file longer than one read is compared to its end: a byte changed in
+  // the first read or in the last one is found.
+  const std::string value(200 * 1024, 'v');
+  for (const std::size_t changed : {std::size_t{0}, std::size_t{1}, value.size() - 1}) {
+    fakes::TempStore dir;
+    TIniFile file(dir.Path(), "vimo.ini");
+    auto document = file.LoadForUpdate(nullptr);
+    document->WriteString("a", "k", value);
+    file.Save(*document);
+    const store::TIniDocument* saved = document.get();
+    std::string bytes = dir.Read();
+    if (changed > 0) {
+      bytes[bytes.find("k=") + 2 + changed] = 'w';
+      dir.Write(bytes);
+    }
+    auto next = file.LoadForUpdate(std::move(document));
+    EXPECT_EQ(next.get() == saved, changed == 0) << changed;
+    EXPECT_EQ(next->Text(), bytes) << changed;
   }
   // A file that can no longer be read is not written over, whatever came before.
   fakes::TempStore dir;
