@@ -136,7 +136,10 @@ TEST(KilledSave, LeavesThePreviousOrTheNewStoreAtEveryMoment) {
     leftOld += isOld;
     leftNew += isNew;
     if (wasKilled) (isNew ? killedNew : killedOld) += 1;
-    // The new file has a name only between its last byte and the rename.
+    // The new file has a name only between its last byte and the rename, a
+    // moment a kill at a random time seldom meets, and more often on a
+    // loaded machine: AtEveryCallThatChangesTheDiskLeavesThePreviousOrTheNewStore
+    // holds the save to it at each call instead. Counted for the record.
     tempLeft += dir.FolderEntries().size() > 1;
 
   }
@@ -159,7 +162,6 @@ TEST(KilledSave, LeavesThePreviousOrTheNewStoreAtEveryMoment) {
       leftOld, leftNew);
   EXPECT_GE(killed, kMinKilled);
   EXPECT_GT(killedOld, 0);
-  EXPECT_LE(tempLeft, 3);
 }
 
 }  // namespace
