@@ -565,8 +565,8 @@ void TIniDocument::WriteString(std::string_view section, std::string_view key, s
 namespace {
 
 // Gives the document's text, after the file's byte order mark, in the
-// pieces it is held in (a line, its line end, a section's block), as the
-// program's text.
+// pieces it is held in (a line, its line end, a section's block), before
+// they are put in the file's form (a UTF-16 file's text is held as UTF-8).
 template <class Put>
 bool ForEachPiece(std::uint32_t first, const std::vector<Line>& lines, Put&& put) {
   for (std::uint32_t i = first; i != kNone; i = lines[i].next) {
