@@ -26,6 +26,9 @@
 # Environment: BENCH_RUNS (default 5; 0 leaves out the start to the icon),
 # BENCH_SIZES (default "0 10 100 1000"; 10000 works too), BENCH_PROGRAMS
 # (default "pinlet xpad"), BENCH_FLOORS (default 1; 0 leaves the floors out),
+# BENCH_WMS (default "openbox none"; the desktops of the sized measurements and
+# floors), BENCH_LIMIT (default 300: seconds a start may take to map every
+# window, and an end to be gone; openbox takes longer with 10,000 windows),
 # BENCH_CALLERS (a folder: for each Vimo Pinlet start with N notes, the round
 # trips until drawn by request and caller go to pinlet-N-openbox.txt or
 # pinlet-N-none.txt there, most first).
@@ -61,6 +64,9 @@ build=${1:-$source_dir/build/release}
 pinlet=$build/src/app/vimo-pinlet
 runs=${BENCH_RUNS:-5}
 sizes=${BENCH_SIZES:-"0 10 100 1000"}
+wms=${BENCH_WMS:-"openbox none"}
+limit_s=${BENCH_LIMIT:-300}
+with_wm() { [[ " $wms " == *" $1 "* ]]; }
 
 [ -x "$pinlet" ] || { echo "desktop_bench: no program at $pinlet (build it first)" >&2; exit 2; }
 if ! command -v xpad >/dev/null; then
@@ -243,7 +249,7 @@ measure() {
     fi
     if [ "$n" -gt 0 ]; then
       local mapped_at drawn_at gone_at=
-      "$xw" wait "$class" "$n" 300 $name >/dev/null
+      "$xw" wait "$class" "$n" "$limit_s" $name >/dev/null
       mapped_at=$(us)
       echo "mapped_ms=$(( (mapped_at - start) / 1000 ))"
       # The splash stands for the 500 ms timer; what follows is the load and the showing.
@@ -285,7 +291,7 @@ measure() {
     else
       xpad --quit >/dev/null 2>&1 &
     fi
-    local limit=$(( $(us) + 300 * 1000000 ))
+    local limit=$(( $(us) + limit_s * 1000000 ))
     while alive "$pid" && [ "$(us)" -lt $limit ]; do sleep 0.002; done
     local gone
     gone=$(us)
@@ -312,7 +318,7 @@ floor() {
     [ "$2" = none ] && opts+=(--no-wm)
     desktop_start "${opts[@]}" >/dev/null 2>&1 || { echo "error=desktop"; exit 1; }
     # A timeout while mapping is the first line; one while going, the last.
-    "$xw" floor "$1" 300 | sed '1s/^timeout /floor_timeout=/; s/^mapped /floor_mapped_ms=/; s/^gone /floor_gone_ms=/; s/^timeout /floor_gone_timeout=/'
+    "$xw" floor "$1" "$limit_s" | sed '1s/^timeout /floor_timeout=/; s/^mapped /floor_mapped_ms=/; s/^gone /floor_gone_ms=/; s/^timeout /floor_gone_timeout=/'
     desktop_stop
   )
 }
@@ -351,13 +357,15 @@ for prog in $programs; do
   R[$prog,icons]=$(echo "${icons[*]}" | tr ' ' ',')
   for n in $sizes; do
     [ "$n" = 0 ] && continue
-    log "$prog: $n notes, openbox, SIGTERM"
-    out=$(measure "$prog" "$n" term openbox)
-    for k in mapped_ms after_splash_ms drawn_ms drawn_after_splash_ms mapped_after_gone_ms drawn_after_gone_ms \
-      mapped rss_kb end_ms status store_bytes round_trips end_after_store_ms; do
-      R[$prog,$k,$n]=$(get $k "$out")
-    done
-    if [ "$n" -ge 100 ]; then
+    if with_wm openbox; then
+      log "$prog: $n notes, openbox, SIGTERM"
+      out=$(measure "$prog" "$n" term openbox)
+      for k in mapped_ms after_splash_ms drawn_ms drawn_after_splash_ms mapped_after_gone_ms drawn_after_gone_ms \
+        mapped rss_kb end_ms status store_bytes round_trips end_after_store_ms; do
+        R[$prog,$k,$n]=$(get $k "$out")
+      done
+    fi
+    if [ "$n" -ge 100 ] && with_wm none; then
       log "$prog: $n notes, no window manager, own way out"
       out=$(measure "$prog" "$n" own none)
       for k in mapped_ms after_splash_ms drawn_ms drawn_after_splash_ms mapped_after_gone_ms drawn_after_gone_ms \
@@ -371,6 +379,7 @@ if [ "${BENCH_FLOORS:-1}" != 0 ]; then
   for n in $sizes; do
     [ "$n" = 0 ] && continue
     for wm in openbox none; do
+      with_wm "$wm" || continue
       [ "$wm" = none ] && [ "$n" -lt 100 ] && continue
       log "floor: a bare client's $n windows, ${wm/none/no window manager}"
       out=$(floor "$n" "$wm")
