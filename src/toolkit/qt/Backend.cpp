@@ -9,6 +9,9 @@
 #ifndef QT_NO_SESSIONMANAGER
 #include <QSessionManager>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <pthread.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -29,6 +32,7 @@
 #include "toolkit/qt/QtEventLoop.h"
 #include "toolkit/qt/QtImpl.h"
 #include "toolkit/qt/QtCaretRest.h"
+#include "toolkit/qt/QtEnding.h"
 #include "toolkit/qt/QtInput.h"
 #include "toolkit/qt/QtMemory.h"
 #include "toolkit/qt/QtMessageBoxes.h"
@@ -170,6 +174,13 @@ TBackend::~TBackend() {
   s->caretRest.reset();
   s->unheardAccessibility.reset();
   gState = nullptr;
+#if defined(__GLIBC__)
+  // The freed notes' pages go back to the system now, while the X server may
+  // still be taking their windows down, not at the process's end after the
+  // wait below (a tenth of a second with ten thousand notes).
+  malloc_trim(0);
+#endif
+  qt::WaitForTheEndsRequests();
   // Forms that still exist hold widgets, which need the QApplication until
   // they are freed: it is then left for the process's end.
   if (s->ownsApp && TForm::Forms().empty()) delete s->app;

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#ifdef VIMO_HAVE_XCB
+#include <sys/socket.h>
+#endif
+
 #include "toolkit/qt/QtX11.h"
 
 namespace tk::qt {
@@ -38,6 +42,28 @@ void ShieldThePointer() {
                     &overrideRedirect);
   xcb_map_window(c, shield);
   std::free(pointer);
+#endif
+}
+
+void RoomForTheEndsRequests() {
+#ifdef VIMO_HAVE_XCB
+  static xcb_connection_t* widened = nullptr;
+  xcb_connection_t* c = X11Connection();
+  if (!c || c == widened || xcb_connection_has_error(c)) return;
+  widened = c;
+  // About 50 bytes a window; the system may grant less than asked (its
+  // net.core.wmem_max), and the rest of the requests then wait as before.
+  const int bytes = 8 << 20;
+  setsockopt(xcb_get_file_descriptor(c), SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
+#endif
+}
+
+void WaitForTheEndsRequests() {
+#ifdef VIMO_HAVE_XCB
+  xcb_connection_t* c = X11Connection();
+  if (!c || xcb_connection_has_error(c)) return;
+  // A request with a reply comes back once everything sent before it is done.
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 #endif
 }
 

@@ -19,4 +19,17 @@ void StopEventsOfAnEndingWindow(QWidget* window);
 // the pointer until the connection closes, and the looking stops there.
 void ShieldThePointer();
 
+// Called with ShieldThePointer. Taking a top-level window off the screen costs
+// the X server a walk past every other window on it; with ten thousand notes
+// that is most of a second in all, and the program would wait on each write
+// of the requests meanwhile. The connection's socket is given room for all of
+// them, so the program frees its notes while the server takes their windows
+// down.
+void RoomForTheEndsRequests();
+
+// Called last, before the connection closes: waits until the X server has
+// taken every window down, so that none is left on the screen once the
+// process is gone.
+void WaitForTheEndsRequests();
+
 }  // namespace tk::qt

@@ -267,19 +267,22 @@ void TForm::SetVisible(bool visible) {
   if (!visible) {
     Shows().Cancel(w);
     const bool ending = Application && Application->Terminated();
-    if (ending) {
-      qt::ShieldThePointer();
-      qt::StopEventsOfAnEndingWindow(w);
-    }
     // The window manager would pick a window of its own, or none.
     const bool wasActive = w->isVisible() && w->isActiveWindow();
+    if (ending) {
+      qt::ShieldThePointer();
+      qt::RoomForTheEndsRequests();
+      qt::StopEventsOfAnEndingWindow(w);
+      // At the end the native window goes with the hiding, not when the form
+      // is freed: the X server's cost of taking a window off the screen grows
+      // with the number of windows it has, hidden ones included.
+      f.Window()->HideByDestroying();
+      qt::DropUnheardAccessibilityOfTree(w);
+      return;
+    }
     w->hide();
     qt::DropUnheardAccessibilityOfTree(w);
-    // At the end the native window goes with the hiding, not when the form is
-    // freed: the X server's cost of taking a window off the screen grows with
-    // the number of windows it has, hidden ones included.
-    if (ending) f.Window()->DestroyNativeWindow();
-    if (wasActive && !ending) forms::ActivateNext(this);
+    if (wasActive) forms::ActivateNext(this);
     return;
   }
   if (Visible()) return;

@@ -75,8 +75,10 @@ class FormWidget final : public QWidget {
   explicit FormWidget(FormImpl* impl);
   FormImpl* impl;  // null once the form is being destroyed
 
-  // Gives the native window back to the X server, now.
-  void DestroyNativeWindow() { destroy(); }
+  // Hides the window by giving its native window back to the X server, now:
+  // it leaves the screen in one request, where a hiding first would send
+  // three and write them out on their own.
+  void HideByDestroying();
 
   enum class Zone { None, Title, Edge };
   // Where a point of the window lies; for an edge, which ones.

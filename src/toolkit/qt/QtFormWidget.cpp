@@ -197,6 +197,17 @@ void FormWidget::UpdateCursor(QPoint pos) {
   }
 }
 
+void FormWidget::HideByDestroying() {
+  destroy();
+  // Qt hides a widget, its children and the focus, and tells them so, only
+  // while it has its native window; destroy() left the widget shown for
+  // all that. The hiding runs now, with no native window left to hide.
+  setAttribute(Qt::WA_WState_Created, true);
+  setAttribute(Qt::WA_WState_Hidden, false);
+  hide();
+  setAttribute(Qt::WA_WState_Created, false);
+}
+
 void FormWidget::closeEvent(QCloseEvent* event) {
   // The window manager's close request is the form's Close. Closing asked by
   // Qt itself (the application quitting) just hides the window.
