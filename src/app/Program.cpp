@@ -18,6 +18,7 @@
 #include "toolkit/Exceptions.h"
 #include "toolkit/FormList.h"
 #include "toolkit/InstanceGuard.h"
+#include "toolkit/Platform.h"
 
 namespace app {
 namespace {
@@ -51,8 +52,12 @@ void EndProgram(TPinlet* mainWindow) {
   if (mainWindow) mainWindow->StopTimerAndTray();
   // The store first: the windows and the display may be going already.
   if (mainWindow) tk::Dispatch([mainWindow] { mainWindow->SaveBeforeEnd(); });
-  // A copy: hiding may run code that makes or frees forms.
-  const std::vector<tk::TForm*> forms = tk::TForm::Forms();
+  // A copy: hiding may run code that makes or frees forms. The lowest window
+  // first: taking a window off the screen costs the X server a look at every
+  // window below it, and a thousand notes above one another would cost
+  // seconds from the top down.
+  const std::vector<tk::TForm*> forms =
+      tk::HasScreen() ? tk::Screen().BottomFirst(tk::TForm::Forms()) : tk::TForm::Forms();
   for (tk::TForm* form : forms)
     if (tk::forms::Exists(form)) form->Hide();
   // Let the toolkit finish what hiding queued: a window destroyed with queued

@@ -20,6 +20,8 @@ T& Need(T* p, const char* what) {
 
 std::vector<TRect> IScreen::Displays() { return {TRect{0, 0, Width(), Height()}}; }
 
+std::vector<TForm*> IScreen::BottomFirst(const std::vector<TForm*>& forms) { return forms; }
+
 void SetShell(IShell* shell) { gShell = shell; }
 void SetPointer(IPointer* pointer) { gPointer = pointer; }
 void SetKeyboard(IKeyboard* keyboard) { gKeyboard = keyboard; }

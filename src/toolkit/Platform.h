@@ -10,6 +10,7 @@
 
 namespace tk {
 
+class TForm;
 class TPopupMenu;
 
 class IShell {
@@ -66,6 +67,10 @@ class IScreen {
   // Every display, in the pixels of window places. By default the primary one
   // alone, at 0,0.
   virtual std::vector<TRect> Displays();
+  // The forms in the order their windows are stacked on the screen, the
+  // lowest first; those whose window is not on the screen come before them
+  // all, as given. By default the order given.
+  virtual std::vector<TForm*> BottomFirst(const std::vector<TForm*>& forms);
 };
 
 class IMemory {

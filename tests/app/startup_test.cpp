@@ -1,10 +1,12 @@
 // Start-up and shut-down of the main window.
 #include "PinletFixture.h"
 
+#include <algorithm>
 #include <sstream>
 #include <thread>
 
 #include "support/ToolkitProbe.h"
+#include "support/qt/HidingOrder.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Timer.h"
 
@@ -237,6 +239,66 @@ TEST_F(PinletTest, ExitHidesEveryWindowThoughHidingOneFreesAnother) {
   delete newer;
   delete active;
   delete older;
+}
+
+// A desktop whose windows are stacked, from the bottom up, in the order a test
+// gives; the windows it is not told of are off the screen, below them all.
+struct StackedDesktop : tk::IScreen {
+  int Width() override { return 1024; }
+  int Height() override { return 768; }
+  std::vector<tk::TForm*> BottomFirst(const std::vector<tk::TForm*>& forms) override {
+    ++asked;
+    std::vector<tk::TForm*> out;
+    for (tk::TForm* form : forms)
+      if (std::find(stack.begin(), stack.end(), form) == stack.end()) out.push_back(form);
+    for (tk::TForm* form : stack)
+      if (std::find(forms.begin(), forms.end(), form) != forms.end()) out.push_back(form);
+    return out;
+  }
+  std::vector<tk::TForm*> stack;
+  int asked = 0;
+};
+
+// The end takes the windows down from the bottom of the stack up, whatever
+// order the notes were made or raised in: each window taken away costs the X
+// server a look at the windows below it.
+TEST_F(PinletTest, ExitHidesTheWindowsFromTheBottomOfTheStackUp) {
+  // Neither the order the notes were made in nor its reverse, read either way.
+  const struct {
+    const char* what;
+    std::vector<std::size_t> bottomFirst;  // the notes, oldest 0
+  } stackings[] = {
+      {"the second oldest lowest", {1, 3, 0, 2}},
+      {"the newest lowest", {3, 0, 2, 1}},
+  };
+  for (const auto& stacking : stackings) {
+    SCOPED_TRACE(stacking.what);
+    home.WriteStore(StoreWith(4, "OnStart=1\nOnTop=1\n"));
+    StartAndLoad();
+    std::vector<tk::TForm*> notes;
+    for (notes::INote* note : LiveNotes()) notes.push_back(dynamic_cast<tk::TForm*>(note));
+    ASSERT_EQ(notes.size(), 4u);
+    StackedDesktop desktop;
+    for (std::size_t i : stacking.bottomFirst) {
+      ASSERT_NE(notes[i], nullptr);
+      ASSERT_TRUE(notes[i]->Visible());
+      desktop.stack.push_back(notes[i]);
+    }
+    const std::vector<const tk::TForm*> expected(desktop.stack.begin(), desktop.stack.end());
+    tk::IScreen& real = tk::Screen();
+    tk::SetScreen(&desktop);
+    {
+      probe::HidingOrder hidden;
+      Exit();
+      EXPECT_EQ(hidden.forms, expected);
+    }
+    tk::SetScreen(&real);
+    EXPECT_EQ(desktop.asked, 1);
+    const std::string ini = home.ReadStoreText();
+    EXPECT_NE(ini.find("file=4"), std::string::npos) << ini;
+    for (const char* text : {"0=n1\n", "0=n2\n", "0=n3\n", "0=n4\n"})
+      EXPECT_NE(ini.find(text), std::string::npos) << text << " is not kept:\n" << ini;
+  }
 }
 
 // The end stops the start-up timer and the tray icon before its save: what

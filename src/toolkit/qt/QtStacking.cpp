@@ -2,6 +2,8 @@
 
 #include <QWindow>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "toolkit/qt/QtX11.h"
 
@@ -20,6 +22,39 @@ void StackDirectlyBelow(QWidget* window, QWidget* above) {
   (void)window;
   (void)above;
 #endif
+}
+
+std::vector<WId> StackedBottomFirst() {
+  std::vector<WId> stack;
+#ifdef VIMO_HAVE_XCB
+  xcb_connection_t* c = X11Connection();
+  if (!c || xcb_connection_has_error(c)) return stack;
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  if (!screen) return stack;
+  static const char kClients[] = "_NET_CLIENT_LIST_STACKING";
+  const xcb_intern_atom_cookie_t atomAsked = xcb_intern_atom(c, 1, std::strlen(kClients), kClients);
+  const xcb_query_tree_cookie_t treeAsked = xcb_query_tree(c, screen->root);
+  xcb_atom_t clients = XCB_ATOM_NONE;
+  if (xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, atomAsked, nullptr)) {
+    clients = atom->atom;
+    std::free(atom);
+  }
+  // The tree's children come bottom first, as the protocol has them.
+  if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, treeAsked, nullptr)) {
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    stack.assign(children, children + xcb_query_tree_children_length(tree));
+    std::free(tree);
+  }
+  if (clients == XCB_ATOM_NONE) return stack;
+  xcb_get_property_reply_t* list = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, screen->root, clients, XCB_ATOM_WINDOW, 0, 1 << 20), nullptr);
+  if (list && list->type == XCB_ATOM_WINDOW && list->format == 32) {
+    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
+    stack.insert(stack.end(), ids, ids + xcb_get_property_value_length(list) / 4);
+  }
+  std::free(list);
+#endif
+  return stack;
 }
 
 }  // namespace tk::qt
