@@ -13,10 +13,7 @@
 #include <vector>
 
 #include "store/ChildProcess.h"
-#include "store/FakeStoreHost.h"
-#include "store/IniDocument.h"
-#include "store/StoreOps.h"
-#include "store/TempStore.h"
+#include "store/KilledSaveStores.h"
 
 namespace {
 
@@ -96,18 +93,6 @@ namespace {
 using fakes::FakeStoreHost;
 using fakes::TempStore;
 
-void AddNotes(FakeStoreHost& host, const std::string& tag) {
-  for (int n = 0; n < 1000; ++n) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < 20; ++i) {
-      std::string line = tag + " note " + std::to_string(n) + " line " + std::to_string(i) + " ";
-      line.resize(40, '.');
-      lines.push_back(line);
-    }
-    host.Add(lines, n % 500, n % 400, 122, 92);
-  }
-}
-
 // The save in a child, ended at the chosen call (none: -1); the calls it made.
 std::vector<std::string> SaveEndedAt(const FakeStoreHost& host, int chosen, When when) {
   const fakes::ChildResult result = fakes::RunInChild([&] {
@@ -126,14 +111,9 @@ std::vector<std::string> SaveEndedAt(const FakeStoreHost& host, int chosen, When
 
 TEST(KilledSave, AtEveryCallThatChangesTheDiskLeavesThePreviousOrTheNewStore) {
   TempStore dir;
-  FakeStoreHost previous, next;
-  AddNotes(previous, "old");
-  AddNotes(next, "new");
-  store::SaveAll(previous);
-  const std::string before = dir.Read();
-  store::TIniDocument document(before);
-  store::SaveAllTo(document, next);
-  const std::string after = document.Text();
+  const fakes::KilledSaveStores stores(dir);
+  const FakeStoreHost& next = stores.next;
+  const std::string &before = stores.before, &after = stores.after;
   ASSERT_NE(before, after);
 
   const std::vector<std::string> calls = SaveEndedAt(next, -1, When::Before);

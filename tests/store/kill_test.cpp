@@ -13,33 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "store/FakeStoreHost.h"
-#include "store/IniDocument.h"
-#include "store/StoreOps.h"
-#include "store/TempStore.h"
+#include "store/KilledSaveStores.h"
 
 using fakes::FakeStoreHost;
 using fakes::TempStore;
 
 namespace {
 
-constexpr int kNotes = 1000;
-constexpr int kLines = 20;
 constexpr int kMinRuns = 250;
 constexpr int kMinKilled = 220;  // kills while the save still ran
 constexpr int kMaxRuns = 600;
-
-void AddNotes(FakeStoreHost& host, const std::string& tag) {
-  for (int n = 0; n < kNotes; ++n) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < kLines; ++i) {
-      std::string line = tag + " note " + std::to_string(n) + " line " + std::to_string(i) + " ";
-      line.resize(40, '.');
-      lines.push_back(line);
-    }
-    host.Add(lines, n % 500, n % 400, 122, 92);
-  }
-}
 
 double Now() {
   timespec ts{};
@@ -78,16 +61,9 @@ void Restore(const TempStore& dir, const std::string& bytes) {
 
 TEST(KilledSave, LeavesThePreviousOrTheNewStoreAtEveryMoment) {
   TempStore dir;
-  FakeStoreHost previous, next;
-  AddNotes(previous, "old");
-  AddNotes(next, "new");
-  store::SaveAll(previous);
-  const std::string before = dir.Read();
-  const std::string after = [&] {
-    store::TIniDocument document(before);
-    store::SaveAllTo(document, next);
-    return document.Text();
-  }();
+  const fakes::KilledSaveStores stores(dir);
+  const FakeStoreHost& next = stores.next;
+  const std::string &before = stores.before, &after = stores.after;
   ASSERT_NE(before, after);
 
   // How long a whole save takes here, child start to end.
@@ -150,7 +126,7 @@ TEST(KilledSave, LeavesThePreviousOrTheNewStoreAtEveryMoment) {
     FakeStoreHost loaded;
     EXPECT_TRUE(store::LoadAll(loaded));
     const auto notes = loaded.OldestFirst();
-    ASSERT_EQ(notes.size(), static_cast<std::size_t>(kNotes));
+    ASSERT_EQ(notes.size(), static_cast<std::size_t>(fakes::kKilledSaveNotes));
     EXPECT_EQ(notes.back()->lines.front().substr(0, 3), bytes == &after ? "new" : "old");
   }
 
