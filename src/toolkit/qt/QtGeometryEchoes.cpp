@@ -7,6 +7,7 @@
 #include <QWindow>
 #include <unordered_map>
 
+#include "toolkit/qt/QtApplicationFilter.h"
 #include "toolkit/qt/QtPlacement.h"
 #include "toolkit/qt/QtX11.h"
 #endif
@@ -54,30 +55,13 @@ class RepeatedGeometry final : public QAbstractNativeEventFilter {
 };
 
 // One per application, removed with it.
-RepeatedGeometry* filter = nullptr;
-QCoreApplication* filterApp = nullptr;
-
-RepeatedGeometry* Filter() {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app) return nullptr;
-  if (app != filterApp) {
-    filter = new RepeatedGeometry;
-    filterApp = app;
-    app->installNativeEventFilter(filter);
-    QObject::connect(app, &QObject::destroyed, [] {
-      delete filter;
-      filter = nullptr;
-      filterApp = nullptr;
-    });
-  }
-  return filter;
-}
+ApplicationFilter<RepeatedGeometry> filter;
 
 }  // namespace
 
 void DropRepeatedGeometryNotices(QWidget* window) {
   QWindow* handle = window && window->isWindow() && X11Connection() ? window->windowHandle() : nullptr;
-  RepeatedGeometry* f = handle ? Filter() : nullptr;
+  RepeatedGeometry* f = handle ? filter.Get() : nullptr;
   if (!f) return;
   const qreal ratio = handle->devicePixelRatio();
   const QPoint place = ToDevicePixels(window->geometry().topLeft(), handle->screen(), ratio);

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <xcb/xcb.h>
 
+#include "toolkit/qt/QtApplicationFilter.h"
 #include "toolkit/qt/QtX11.h"
 
 #include <cstdlib>
@@ -87,24 +88,7 @@ class OwnStateEchoes final : public QAbstractNativeEventFilter {
 };
 
 // One per application, removed with it.
-OwnStateEchoes* echoes = nullptr;
-QCoreApplication* echoesApp = nullptr;
-
-OwnStateEchoes* EchoesFor(xcb_atom_t state) {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app) return nullptr;
-  if (app != echoesApp) {
-    echoes = new OwnStateEchoes(state);
-    echoesApp = app;
-    app->installNativeEventFilter(echoes);
-    QObject::connect(app, &QObject::destroyed, [] {
-      delete echoes;
-      echoes = nullptr;
-      echoesApp = nullptr;
-    });
-  }
-  return echoes;
-}
+ApplicationFilter<OwnStateEchoes> echoes;
 
 }  // namespace
 
@@ -121,7 +105,7 @@ bool KeepOffTaskbarBeforeShow(QWidget* window) {
   for (xcb_atom_t atom : {a.skipTaskbar, a.skipPager})
     if (atom != XCB_ATOM_NONE) atoms.push_back(atom);
   // Ours, and those Qt writes as it shows the window right after.
-  if (OwnStateEchoes* echoes = EchoesFor(a.state)) echoes->Expect(id);
+  if (OwnStateEchoes* filter = echoes.Get(a.state)) filter->Expect(id);
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, a.state, XCB_ATOM_ATOM, 32,
                       static_cast<uint32_t>(atoms.size()), atoms.data());
   // No flush: Qt's showing reads the property right after, which sends this first.
