@@ -75,6 +75,8 @@ if ! command -v xpad >/dev/null; then
 fi
 # shellcheck source=../tests/support/desktop-session.sh
 . "$source_dir/tests/support/desktop-session.sh"
+# shellcheck source=pinlet-store.sh
+. "$here/pinlet-store.sh"
 desktop_have_tools || exit 77
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/desktop-bench.XXXXXX")
@@ -87,29 +89,6 @@ log() { echo "desktop_bench: $*" >&2; }
 
 # ---- what each program stores, written for N notes
 
-seed_pinlet() {  # folder N
-  local dir=$1/vimo-pinlet n=$2 i
-  mkdir -p "$dir"
-  {
-    echo "[boot]"
-    echo "file=$n"
-    for ((i = 1; i <= n; i++)); do
-      echo "[$i]"
-      echo "line=2"
-      echo "0=note $i of the bench"
-      echo "1=a second line of text"
-      echo "height=92"
-      echo "width=122"
-      echo "top=$((20 + (i * 23) % 600))"
-      echo "left=$((20 + (i * 37) % 850))"
-    done
-    echo "[Screen]"
-    echo "Visible=1"
-    echo "OnStart=1"
-    echo "OnTop=1"
-    echo "ShowAllWhenAdd=1"
-  } >"$dir/vimo.ini"
-}
 
 seed_xpad() {  # folder N
   local dir=$1/xpad n=$2 i id

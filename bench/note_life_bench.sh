@@ -33,6 +33,8 @@ wm=${BENCH_WM:-none}
 [ -x "$pinlet" ] || { echo "note_life_bench: no program at $pinlet (build it first)" >&2; exit 2; }
 # shellcheck source=../tests/support/desktop-session.sh
 . "$source_dir/tests/support/desktop-session.sh"
+# shellcheck source=pinlet-store.sh
+. "$here/pinlet-store.sh"
 desktop_have_tools || exit 77
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/note-life-bench.XXXXXX")
@@ -76,19 +78,6 @@ wait_icon() {
 }
 mapped() { "$xw" count vimo-pinlet Pinlet; }
 
-seed() {  # folder N
-  local dir=$1/vimo-pinlet n=$2 i
-  mkdir -p "$dir"
-  {
-    echo "[boot]"
-    echo "file=$n"
-    for ((i = 1; i <= n; i++)); do
-      printf '[%d]\nline=2\n0=note %d of the bench\n1=a second line of text\n' "$i" "$i"
-      printf 'height=92\nwidth=122\ntop=%d\nleft=%d\n' $((20 + (i * 23) % 600)) $((20 + (i * 37) % 850))
-    done
-    printf '[Screen]\nVisible=1\nOnStart=1\nOnTop=1\nShowAllWhenAdd=1\n'
-  } >"$dir/vimo.ini"
-}
 
 # A fresh config folder and desktop; the program started (through xtrace when
 # asked) with N stored notes, its splash gone. Sets PID.
@@ -97,7 +86,7 @@ start_program() {  # N [xtrace-output]
   cfg=$work/run-$RANDOM
   mkdir -p "$cfg/config" "$cfg/home" "$cfg/runtime"
   chmod 700 "$cfg/runtime"
-  seed "$cfg/config" "$n"
+  seed_pinlet "$cfg/config" "$n"
   export HOME=$cfg/home XDG_CONFIG_HOME=$cfg/config XDG_RUNTIME_DIR=$cfg/runtime
   local opts=()
   [ "$wm" = none ] && opts+=(--no-wm)
