@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, AboutDialogKeyTest,
                          ::testing::Values(KeyCase{"Return", Qt::Key_Return},
                                            KeyCase{"KeypadEnter", Qt::Key_Enter},
                                            KeyCase{"Space", Qt::Key_Space}),
-                         [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<KeyCase>& paramInfo) { return paramInfo.param.name; });
 
 TEST_F(AboutDialogTest, EscapeLeavesTheDialogOpen) {
   std::unique_ptr<TAboutBox1> dialog(new TAboutBox1(&owner));

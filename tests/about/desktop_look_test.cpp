@@ -190,8 +190,8 @@ TEST_P(DesktopLookTest, AboutKeepsWhiteWithDarkLabelsAndAReadableButton) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, DesktopLookTest, ::testing::ValuesIn(kLooks),
-                         [](const ::testing::TestParamInfo<Look>& info) {
-                           std::string name = info.param.name;
+                         [](const ::testing::TestParamInfo<Look>& paramInfo) {
+                           std::string name = paramInfo.param.name;
                            for (char& c : name)
                              if (c == '-') c = '_';
                            return name;

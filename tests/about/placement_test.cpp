@@ -74,9 +74,9 @@ TEST_P(PlacementTest, AboutDialogIsCentredWhileShownModally) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, PlacementTest, ::testing::ValuesIn(kPlacements),
-                         [](const ::testing::TestParamInfo<Placement>& info) {
+                         [](const ::testing::TestParamInfo<Placement>& paramInfo) {
                            std::string name;
-                           for (const char* c = info.param.what; *c; ++c)
+                           for (const char* c = paramInfo.param.what; *c; ++c)
                              if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                            return name;
                          });

@@ -92,7 +92,7 @@ std::string SignalName(int signal) {
 INSTANTIATE_TEST_SUITE_P(EndingSignals, SignalTest,
                          ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
                                            SIGPWR, SIGXCPU, SIGVTALRM),
-                         [](const auto& info) { return SignalName(info.param); });
+                         [](const auto& paramInfo) { return SignalName(paramInfo.param); });
 
 // A signal while the stored notes are being shown is taken between two of
 // them: the rest are loaded for the save but not shown, and nothing is lost.

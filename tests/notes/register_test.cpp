@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"OnTopUnchanged", true, true, true, true, {"n:show"}, true, true},
         RuleCase{"ShowNotesFalseHidesAShownNote", true, true, true, false, {"n:hide"}, true, false},
         RuleCase{"NormalHiddenStaysHidden", false, false, false, false, {"n:hide", "n:hide"}, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(DisplayRules, NilAndTombstonesAreLeftAlone) {
   notes::Visualizza(nullptr, true, true);  // must not crash

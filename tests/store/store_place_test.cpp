@@ -67,7 +67,7 @@ TEST_P(WindowsPlaceRule, ChoosesTheStoreAndItsEarlierCopies) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowsPlaceRule, ::testing::ValuesIn(kPlaceCases),
-                         [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PlaceCase>& paramInfo) { return std::string(paramInfo.param.name); });
 
 // Real folders in the temporary folder: the store's place and two earlier ones.
 class SettleTest : public ::testing::Test {

@@ -170,7 +170,7 @@ TEST(MemoDrawingTest, FocusAndKeysGoToTheEditorAndWhatItLeavesGoesUpToTheWindow)
   note.memo->Lines().Add("stored");
   int keysAtTheWindow = 0;
   struct WindowKeys : QObject {
-    explicit WindowKeys(int& count) : count(count) {}
+    explicit WindowKeys(int& counter) : count(counter) {}
     bool eventFilter(QObject*, QEvent* event) override {
       if (event->type() == QEvent::KeyPress) ++count;
       return false;

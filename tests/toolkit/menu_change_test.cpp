@@ -45,29 +45,29 @@ TEST_P(MenuChangeRows, NoticesOfTheTree) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, MenuChangeRows,
     ::testing::Values(
-        ChangeCase{"check mark of a top item", [](Tree& t) { t.New1->SetChecked(true); }, 1},
-        ChangeCase{"check mark in a submenu", [](Tree& t) { t.OnTop1->SetChecked(false); }, 1},
-        ChangeCase{"the same check mark again", [](Tree& t) { t.OnTop1->SetChecked(true); }, 1},
-        ChangeCase{"caption", [](Tree& t) { t.Options1->SetCaption("Settings"); }, 1},
-        ChangeCase{"enabling", [](Tree& t) { t.OnTop1->SetEnabled(false); }, 1},
-        ChangeCase{"an item added to a submenu", [](Tree& t) { t.Options1->Add(t.Loose1); }, 1},
+        ChangeCase{"check mark of a top item", [](Tree& tree) { tree.New1->SetChecked(true); }, 1},
+        ChangeCase{"check mark in a submenu", [](Tree& tree) { tree.OnTop1->SetChecked(false); }, 1},
+        ChangeCase{"the same check mark again", [](Tree& tree) { tree.OnTop1->SetChecked(true); }, 1},
+        ChangeCase{"caption", [](Tree& tree) { tree.Options1->SetCaption("Settings"); }, 1},
+        ChangeCase{"enabling", [](Tree& tree) { tree.OnTop1->SetEnabled(false); }, 1},
+        ChangeCase{"an item added to a submenu", [](Tree& tree) { tree.Options1->Add(tree.Loose1); }, 1},
         ChangeCase{"an item added and then changed",
-                   [](Tree& t) {
-                     t.menu->Items().Add(t.Loose1);
-                     t.Loose1->SetChecked(true);
+                   [](Tree& tree) {
+                     tree.menu->Items().Add(tree.Loose1);
+                     tree.Loose1->SetChecked(true);
                    },
                    2},
-        ChangeCase{"an item of the tree freed", [](Tree& t) { delete t.OnTop1; }, 1},
-        ChangeCase{"an item outside the tree", [](Tree& t) { t.Loose1->SetChecked(true); }, 0},
+        ChangeCase{"an item of the tree freed", [](Tree& tree) { delete tree.OnTop1; }, 1},
+        ChangeCase{"an item outside the tree", [](Tree& tree) { tree.Loose1->SetChecked(true); }, 0},
         ChangeCase{"the items of a freed submenu",
-                   [](Tree& t) {
-                     delete t.Options1;  // one notice; its item is out of the tree now
-                     t.OnTop1->SetChecked(false);
+                   [](Tree& tree) {
+                     delete tree.Options1;  // one notice; its item is out of the tree now
+                     tree.OnTop1->SetChecked(false);
                    },
                    1}),
-    [](const auto& info) {
+    [](const auto& paramInfo) {
       std::string name;
-      for (const char* c = info.param.what; *c; ++c)
+      for (const char* c = paramInfo.param.what; *c; ++c)
         name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
       return name;
     });
