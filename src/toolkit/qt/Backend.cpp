@@ -50,7 +50,6 @@ struct BackendState {
   bool ownsApp = false;
   TPlatformObjects platform;
   qt::QtEventLoop loop;
-  bool loopInstalled = false;
   std::unique_ptr<qt::CaretRest> caretRest;
   std::unique_ptr<qt::UnheardAccessibility> unheardAccessibility;
   // The termination watch.
@@ -156,15 +155,13 @@ TBackend::TBackend(int& argc, char** argv) {
       [] { return std::unique_ptr<IShell>(qt::CreateShell()); });
   gState = state.release();
   // An application made later gets the loop when it makes its first form.
-  if (Application && !Application->EventLoop()) {
-    Application->SetEventLoop(&gState->loop);
-    gState->loopInstalled = true;
-  }
+  if (Application && !Application->EventLoop()) Application->SetEventLoop(&gState->loop);
 }
 
 TBackend::~TBackend() {
   BackendState* s = gState;
   StopWatching(*s);
+  // The loop is taken back whether this backend gave it or a form made later did.
   if (Application && Application->EventLoop() == &s->loop) Application->SetEventLoop(nullptr);
   // The platform objects go while the QApplication is still there.
   s->platform.Uninstall();
