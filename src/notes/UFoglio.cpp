@@ -41,6 +41,8 @@ TTFoglio::TTFoglio(tk::TComponent* owner) : tk::TForm(owner) {
   };
   OnMove = [this](tk::TObject*) { Edited(); };
   Memo1->OnChange = [this](tk::TObject*) { Edited(); };
+  // Lines the store may have read are no longer the ones displayed.
+  Memo1->OnRewrap = [this](tk::TObject*) { Edited(); };
   tk::Dispatch([this] { FormCreate(this); });
 }
 

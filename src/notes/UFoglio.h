@@ -27,7 +27,8 @@ class TTFoglio : public tk::TForm, public INote {
   void Exit1Click(tk::TObject* Sender);
 
   // After the user changed what the store keeps of the note: its text, its
-  // place or size, or its own Exit.
+  // place or size, or its own Exit; or after a new font or style wrapped its
+  // lines anew.
   tk::TNotifyEvent OnEdited;
   // After its own Exit made it a tombstone (and OnEdited told of that): the
   // window may be freed once the command is done.
@@ -71,7 +72,8 @@ class TTFoglio : public tk::TForm, public INote {
 
  private:
   // Every change of the text, the place, the size (which wraps the displayed
-  // lines anew), the style or the visibility takes a new stamp.
+  // lines anew), the style or the visibility takes a new stamp, and so does
+  // every new wrap of the lines.
   void Touch() { FStamp = NewStamp(); }
   std::uint64_t FStamp = NewStamp();
   void Edited();

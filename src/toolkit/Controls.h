@@ -93,6 +93,11 @@ class TMemo : public TWinControl {
   // After the user changed the text (typing, a paste, a cut, a drop); the
   // program's own Lines().Add and Clear raise none.
   TNotifyEvent OnChange;
+  // After the displayed lines, once read, came to wrap differently while the
+  // text and the width stayed as they were: a font, style or margins of the
+  // desktop reached the memo (never on a backend whose memo keeps its own).
+  // The program's own SetFont may raise it too.
+  TNotifyEvent OnRewrap;
 
  private:
   TPopupMenu* popup_ = nullptr;

@@ -206,7 +206,16 @@ TEST_F(AutoSaveTest, SavesInARowWriteEachKindOfChangeAsASaveThatReadsEveryNote) 
          probe::Type(*third.Memo1, "a new line");
        },
        nullptr},
+      {"a paragraph typed, wrapped at the note's width",
+       [&] { probe::Type(*first.Memo1, " and a paragraph long enough to be wrapped over several lines"); },
+       nullptr},
+      {"the desktop's font: the paragraph wraps anew", [] { probe::ChangeDesktop(probe::Desktop::SpacedFont); },
+       nullptr},
+      {"the desktop's font as it was", [] { probe::RestoreDesktop(); }, nullptr},
   };
+  struct DesktopAsItWas {
+    ~DesktopAsItWas() { probe::RestoreDesktop(); }
+  } restore;
   for (const Step& step : steps) {
     if (step.fileEdit) home.WriteStore(step.fileEdit(home.ReadStore()));
     const std::string before = home.ReadStore();

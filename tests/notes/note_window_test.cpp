@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -224,6 +225,8 @@ TEST_F(NoteWindowTest, EveryChangeTheStoreKeepsGivesTheNoteANewStamp) {
     const char* what;
     bool shown;  // else the note stays hidden, as a stored note is filled before it is shown
     std::function<void(TTFoglio&)> make;
+    // Or a setting of the desktop, which wraps the displayed lines anew.
+    std::optional<probe::Desktop> desktop = std::nullopt;
   };
   const Change changes[] = {
       {"typed into", true, [](TTFoglio& n) { probe::Type(*n.Memo1, "typed"); }},
@@ -243,11 +246,17 @@ TEST_F(NoteWindowTest, EveryChangeTheStoreKeepsGivesTheNoteANewStamp) {
       {"shown", false, [](TTFoglio& n) { n.SetVisible(true); }},
       {"deleted by its Exit", true, [](TTFoglio& n) { n.Exit1->Click(); }},
       {"deleted by Delete All", true, [](TTFoglio& n) { n.SetCaption(notes::kDeletedCaption); }},
+      {"wrapped anew by the desktop's font", false, nullptr, probe::Desktop::SpacedFont},
+      {"wrapped anew by the desktop's font while shown", true, nullptr, probe::Desktop::SpacedFont},
+      {"wrapped anew by a style sheet's font", true, nullptr, probe::Desktop::StyleSheetFont},
+      {"wrapped anew by a style sheet's margins", true, nullptr, probe::Desktop::StyleSheetMargins},
   };
   std::vector<std::uint64_t> seen;
   for (const Change& change : changes) {
     TTFoglio* note = Make();
     note->AddLine("some text");
+    // A paragraph that a new font or new margins wrap otherwise.
+    note->AddLine(kParagraph);
     if (change.shown) note->Show();
     probe::ProcessEvents();
     const std::uint64_t before = note->Stamp();
@@ -255,13 +264,23 @@ TEST_F(NoteWindowTest, EveryChangeTheStoreKeepsGivesTheNoteANewStamp) {
     // Reading what a save reads changes nothing.
     std::string read = std::to_string(note->Left() + note->Top() + note->Width() + note->Height());
     for (int i = 0; i < note->LineCount(); ++i) note->AppendLine(i, read);
+    const std::vector<std::string> readLines = Lines(*note);
     probe::ProcessEvents();
     EXPECT_EQ(note->Stamp(), before) << change.what << ": a new stamp without a change";
-    change.make(*note);
+    if (change.desktop) {
+      if (!probe::ChangeDesktop(*change.desktop)) continue;  // the windows keep their own
+    } else {
+      change.make(*note);
+    }
     probe::ProcessEvents();
-    EXPECT_NE(note->Stamp(), before) << change.what;
+    const std::uint64_t after = note->Stamp();
+    if (change.desktop) {
+      EXPECT_NE(Lines(*note), readLines) << change.what << ": the lines stayed as they were";
+      probe::RestoreDesktop();
+    }
+    EXPECT_NE(after, before) << change.what;
     seen.push_back(before);
-    seen.push_back(note->Stamp());
+    seen.push_back(after);
   }
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "two notes held the same stamp";

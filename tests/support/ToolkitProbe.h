@@ -41,4 +41,17 @@ bool SavePicture(const tk::TControl& control, const std::string& path);
 // The colour of one pixel of what the control shows, as 0x00BBGGRR.
 tk::TColor PixelAt(const tk::TControl& control, int x, int y);
 
+// Settings of the desktop that reach every window of the program at once.
+enum class Desktop {
+  SpacedFont,        // the application's font with its letters spaced wider
+  StyleSheetFont,    // a style sheet that gives every widget a larger font
+  StyleSheetMargins, // a style sheet that puts wide margins around the editors
+  RightToLeft,       // the layout direction
+};
+// Makes the change as the desktop would; false where this backend's windows
+// do not follow that setting (their font and margins are their own).
+bool ChangeDesktop(Desktop change);
+// Every setting changed by ChangeDesktop back as it was.
+void RestoreDesktop();
+
 }  // namespace probe

@@ -114,6 +114,58 @@ TEST(MemoDrawingTest, TheDrawnTextFollowsTheMemosWidthAndItsAddedLines) {
   EXPECT_EQ(drawn.Picture(), edited.Picture());
 }
 
+// A setting of the desktop can wrap the lines anew with the text and the
+// width as they were: the memo's owner, told of neither, hears of it by
+// OnRewrap, but only of lines it may have read and that now read otherwise.
+TEST(MemoRewrapTest, LinesReadAndWrappedAnewRaiseOnRewrapOnce) {
+  enum Editor { kDrawn, kEditing, kMadeAfter };
+  enum Read { kRead, kNeverRead, kReadThenAdded };
+  struct Case {
+    const char* what;
+    probe::Desktop change;
+    Editor editor;
+    Read read;  // the lines before the change
+    bool rewraps;
+  };
+  const Case cases[] = {
+      {"the desktop's font, drawn", probe::Desktop::SpacedFont, kDrawn, kRead, true},
+      {"the desktop's font, in the editor", probe::Desktop::SpacedFont, kEditing, kRead, true},
+      {"a style sheet's font, drawn", probe::Desktop::StyleSheetFont, kDrawn, kRead, true},
+      {"a style sheet's margins, in the editor", probe::Desktop::StyleSheetMargins, kEditing, kRead, true},
+      // The drawn text keeps the editor's own margins, not the style's.
+      {"a style sheet's margins, then the editor made", probe::Desktop::StyleSheetMargins, kMadeAfter, kRead, true},
+      // The owner, who added the line, knows that the lines read before are gone.
+      {"the desktop's font, lines never read", probe::Desktop::SpacedFont, kEditing, kNeverRead, false},
+      {"the desktop's font, a line added since", probe::Desktop::SpacedFont, kDrawn, kReadThenAdded, false},
+      {"the layout direction", probe::Desktop::RightToLeft, kEditing, kRead, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Memo note(122, 92);
+    note.memo->Lines().Add(
+        "The quick brown fox jumps over the lazy dog while the five boxing wizards jump quickly");
+    if (c.editor == kEditing) Of(*note.memo).MakeEditor();
+    int heard = 0;
+    note.memo->OnRewrap = [&heard](tk::TObject*) { ++heard; };
+    std::vector<std::string> before;
+    if (c.read != kNeverRead) before = LinesOf(*note.memo);
+    if (c.read == kReadThenAdded) note.memo->Lines().Add("added");
+    ASSERT_TRUE(probe::ChangeDesktop(c.change));
+    if (c.editor == kMadeAfter) {
+      EXPECT_EQ(heard, 0) << "before the editor was made";
+      Of(*note.memo).MakeEditor();
+    }
+    probe::ProcessEvents();
+    EXPECT_EQ(heard, c.rewraps ? 1 : 0);
+    const std::vector<std::string> after = LinesOf(*note.memo);
+    probe::RestoreDesktop();
+    note.memo->OnRewrap = nullptr;
+    if (c.read == kRead) {
+      EXPECT_EQ(after != before, c.rewraps) << "the case no longer changes what it should";
+    }
+  }
+}
+
 TEST(MemoDrawingTest, TheFirstPressGoesToTheEditorWhereTheUserPressed) {
   // A press can come before the window is active, and so before the focus:
   // the form is not shown, and the press goes straight to the memo.

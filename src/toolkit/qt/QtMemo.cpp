@@ -77,9 +77,13 @@ class MemoEditor final : public QPlainTextEdit {
     impl_->laidOutWidth = event->size().width();
   }
 
+  // By then the editor has laid itself out for the new font, style (its
+  // margins) or direction.
   void changeEvent(QEvent* event) override {
-    if (event->type() == QEvent::FontChange) impl_->lines.Invalidate();
     QPlainTextEdit::changeEvent(event);
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FontChange || type == QEvent::StyleChange || type == QEvent::LayoutDirectionChange)
+      impl_->MayHaveRewrapped();
   }
 
  private:
@@ -164,9 +168,10 @@ class MemoWidget final : public QWidget {
   }
 
   void changeEvent(QEvent* event) override {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange)
-      impl_->TextChanged();
+    const bool relaid = event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange;
+    if (relaid) impl_->TextChanged();
     QWidget::changeEvent(event);
+    if (relaid) impl_->MayHaveRewrapped();
   }
 
  private:
@@ -251,14 +256,15 @@ QPlainTextEdit* MemoImpl::MakeEditor() {
   e->setPlainText(drawn.text);
   drawn = MemoDrawnText{};
   QObject::connect(e->document(), &QTextDocument::contentsChanged, e, [this] {
-    lines.Invalidate();
+    lines.TextReplaced();
     EditorChanged();
   });
   widget->setFocusProxy(e);
   editor = e;
   e->show();
   qt::DropUnheardAccessibilityOfTree(e);
-  lines.Invalidate();
+  // A style's margins can wrap the editor's lines otherwise than the drawn ones.
+  MayHaveRewrapped();
   return e;
 }
 
@@ -272,6 +278,13 @@ void MemoImpl::TextChanged() {
   drawn.width = -1;
   lines.Invalidate();
   if (widget && !editor) widget->update();
+}
+
+void MemoImpl::MayHaveRewrapped() {
+  lines.Invalidate();
+  if (!lines.Rewrapped()) return;
+  auto* memo = control ? static_cast<TMemo*>(control) : nullptr;
+  if (memo && memo->OnRewrap) qt::Guarded([memo] { memo->OnRewrap(memo); });
 }
 
 // Each paragraph as the editor lays it out (QtMemo.h says why).
@@ -359,7 +372,11 @@ void AddLinesOf(const QString& text, const QTextLayout* layout, std::vector<std:
 }  // namespace
 
 const std::vector<std::string>& MemoLines::Read() const {
+  // What the layout's own events set off while it is brought up to date
+  // belongs to this reading.
+  reading_ = true;
   memo_.SyncLayout();
+  reading_ = false;
   if (valid_) return lines_;
   lines_.clear();
   if (QPlainTextEdit* e = memo_.Editor()) {
@@ -376,7 +393,18 @@ const std::vector<std::string>& MemoLines::Read() const {
   // The empty line after a final line break is not a line of the text.
   if (!lines_.empty() && lines_.back().empty()) lines_.pop_back();
   valid_ = true;
+  read_ = true;
+  readWidth_ = memo_.widget ? memo_.widget->width() : 0;
   return lines_;
+}
+
+bool MemoLines::Rewrapped() {
+  const int width = memo_.widget ? memo_.widget->width() : 0;
+  if (!read_ || reading_ || width != readWidth_) return false;
+  std::vector<std::string> before;
+  before.swap(lines_);
+  valid_ = false;
+  return Read() != before;
 }
 
 int MemoLines::Count() const { return static_cast<int>(Read().size()); }
@@ -402,6 +430,7 @@ void MemoLines::Add(const std::string& line) {
     if (!drawn.isEmpty() && !drawn.endsWith(QChar('\n'))) drawn += QChar('\n');
     drawn += text + QChar('\n');
     memo_.TextChanged();
+    TextReplaced();
     return;
   }
   QTextDocument* document = e->document();
@@ -416,7 +445,7 @@ void MemoLines::Add(const std::string& line) {
   c.insertText(text + QChar('\n'));
   memo_.programChange = false;
   document->setUndoRedoEnabled(undo);
-  valid_ = false;
+  TextReplaced();
 }
 
 void MemoLines::Clear() {
@@ -428,7 +457,7 @@ void MemoLines::Clear() {
     memo_.drawn.text.clear();
     memo_.TextChanged();
   }
-  valid_ = false;
+  TextReplaced();
 }
 
 TMemo::TMemo(TComponent* owner, TWinControl* parent)

@@ -28,13 +28,26 @@ class MemoLines final : public TStrings {
   std::string Get(int index) const override;
   void Add(const std::string& line) override;
   void Clear() override;
+  // The layout may have changed: the lines are read again when next asked for.
   void Invalidate() { valid_ = false; }
+  // The text changed: the lines read before are no longer the text's.
+  void TextReplaced() {
+    valid_ = false;
+    read_ = false;
+  }
+  // Whether the lines, read before for the same text and width, now read
+  // differently; they are read again to know.
+  bool Rewrapped();
 
  private:
   const std::vector<std::string>& Read() const;
   MemoImpl& memo_;
   mutable std::vector<std::string> lines_;
   mutable bool valid_ = false;
+  // Set once lines_ were read for the current text, at readWidth_.
+  mutable bool read_ = false;
+  mutable int readWidth_ = -1;
+  mutable bool reading_ = false;
 };
 
 // The text of a memo without an editor, laid out to be drawn.
@@ -70,6 +83,9 @@ struct MemoImpl : ControlImpl {
   void SyncLayout();
   // The editor's text changed: OnChange, unless the program made the change.
   void EditorChanged();
+  // Something that can wrap the text anew reached the memo: OnRewrap if the
+  // lines read before now read differently.
+  void MayHaveRewrapped();
 
   MemoLines lines{*this};
   QPointer<QPlainTextEdit> editor;

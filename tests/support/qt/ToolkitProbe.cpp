@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QImage>
 #include <QPixmap>
 #include <QTest>
@@ -120,6 +121,54 @@ tk::TColor PixelAt(const tk::TControl& control, int x, int y) {
   const QImage image = WidgetOf(control)->grab().toImage();
   const QColor c = image.pixelColor(x, y);
   return static_cast<tk::TColor>(c.red() | (c.green() << 8) | (c.blue() << 16));
+}
+
+namespace {
+
+// The settings as they were before the first change.
+struct DesktopBefore {
+  bool kept = false;
+  QFont font;
+  QString styleSheet;
+  Qt::LayoutDirection direction = Qt::LeftToRight;
+};
+DesktopBefore& Before() {
+  static DesktopBefore before;
+  return before;
+}
+
+}  // namespace
+
+bool ChangeDesktop(Desktop change) {
+  DesktopBefore& before = Before();
+  if (!before.kept) {
+    before = {true, QApplication::font(), qApp->styleSheet(), QApplication::layoutDirection()};
+  }
+  switch (change) {
+    case Desktop::SpacedFont: {
+      QFont font = QApplication::font();
+      font.setLetterSpacing(QFont::PercentageSpacing, 150);
+      QApplication::setFont(font);
+      break;
+    }
+    case Desktop::StyleSheetFont: qApp->setStyleSheet(QStringLiteral("* { font-size: 20px; }")); break;
+    case Desktop::StyleSheetMargins:
+      qApp->setStyleSheet(QStringLiteral("QPlainTextEdit { padding: 12px; }"));
+      break;
+    case Desktop::RightToLeft: QApplication::setLayoutDirection(Qt::RightToLeft); break;
+  }
+  ProcessEvents();
+  return true;
+}
+
+void RestoreDesktop() {
+  DesktopBefore& before = Before();
+  if (!before.kept) return;
+  qApp->setStyleSheet(before.styleSheet);
+  QApplication::setFont(before.font);
+  QApplication::setLayoutDirection(before.direction);
+  before = {};
+  ProcessEvents();
 }
 
 }  // namespace probe

@@ -305,4 +305,8 @@ tk::TColor PixelAt(const tk::TControl& control, int x, int y) {
   return pixels[static_cast<std::size_t>(y) * w + x];
 }
 
+// The windows are given their font, and the editor its margins, by the program.
+bool ChangeDesktop(Desktop) { return false; }
+void RestoreDesktop() {}
+
 }  // namespace probe
