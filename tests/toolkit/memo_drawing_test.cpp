@@ -120,14 +120,14 @@ TEST(MemoDrawingTest, TheDrawnTextFollowsTheMemosWidthAndItsAddedLines) {
 TEST(MemoRewrapTest, LinesReadAndWrappedAnewRaiseOnRewrapOnce) {
   enum Editor { kDrawn, kEditing, kMadeAfter };
   enum Read { kRead, kNeverRead, kReadThenAdded };
-  struct Case {
+  struct Setting {
     const char* what;
     probe::Desktop change;
     Editor editor;
     Read read;  // the lines before the change
     bool rewraps;
   };
-  const Case cases[] = {
+  const Setting cases[] = {
       {"the desktop's font, drawn", probe::Desktop::SpacedFont, kDrawn, kRead, true},
       {"the desktop's font, in the editor", probe::Desktop::SpacedFont, kEditing, kRead, true},
       {"a style sheet's font, drawn", probe::Desktop::StyleSheetFont, kDrawn, kRead, true},
@@ -139,7 +139,7 @@ TEST(MemoRewrapTest, LinesReadAndWrappedAnewRaiseOnRewrapOnce) {
       {"the desktop's font, a line added since", probe::Desktop::SpacedFont, kDrawn, kReadThenAdded, false},
       {"the layout direction", probe::Desktop::RightToLeft, kEditing, kRead, false},
   };
-  for (const Case& c : cases) {
+  for (const Setting& c : cases) {
     SCOPED_TRACE(c.what);
     Memo note(122, 92);
     note.memo->Lines().Add(
