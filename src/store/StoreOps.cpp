@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "notes/NoteLink.h"
 #include "notes/Tombstone.h"
 #include "store/IniNumbers.h"
+#include "store/KeptDocument.h"
 #include "store/StorePath.h"
 #include "store/StoreRefusal.h"
 #include "store/StoredText.h"
@@ -76,40 +76,7 @@ std::unique_ptr<TIniDocument> LoadStore() {
   return document;
 }
 
-// The document of the last full save, the stamps of the notes it holds and
-// the file it went to, so that the next save parses the file only when
-// something else changed it. Saves come from the loop's thread and from the
-// worker, one at a time: each takes the document while it runs and leaves it
-// here once the file has it.
-struct TSaved {
-  std::unique_ptr<TIniDocument> document;
-  TSectionStamps stamps;
-};
-
-class TKeptDocument {
- public:
-  TSaved Take(const std::string& path) {
-    std::lock_guard<std::mutex> hold(lock_);
-    if (path != path_) kept_ = {};
-    return std::move(kept_);
-  }
-  void Keep(const std::string& path, TSaved saved) {
-    // Every value a save changed stays in the document: one whose changes
-    // outgrow its text is parsed afresh instead.
-    const TIniDocument& document = *saved.document;
-    if (document.AddedSize() > std::max(document.TextSize(), kMinKeptChanges)) return;
-    std::lock_guard<std::mutex> hold(lock_);
-    path_ = path;
-    kept_ = std::move(saved);
-  }
-
- private:
-  static constexpr std::size_t kMinKeptChanges = 1 << 20;
-  std::mutex lock_;
-  std::string path_;
-  TSaved kept_;
-};
-
+// The document of the last full save and the file it went to.
 TKeptDocument& LastSaved() {
   static TKeptDocument kept;
   return kept;
@@ -338,7 +305,10 @@ void SaveAll(const IStoreHost& host) {
   bool same = false;
   saved.document = ini.LoadForUpdate(std::move(saved.document), &same);
   // A file parsed anew holds whatever another program wrote in its sections.
-  if (!same) saved.stamps.clear();
+  if (!same) {
+    saved.stamps.clear();
+    saved.mostNotes = 0;
+  }
   SaveAllTo(*saved.document, host, saved.stamps);
   ini.Save(*saved.document);
   LastSaved().Keep(ini.FileName(), std::move(saved));

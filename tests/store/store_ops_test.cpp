@@ -442,7 +442,7 @@ FakeNote& Changed(FakeNote& note) {
 // still holds its text, passing over the notes whose stamps it wrote: saves
 // in a row must write what saves that parse the file and read every note
 // each time would write, from a file of any form, with stamped notes and
-// with notes that keep none.
+// with notes that keep none, and around many notes deleted at once.
 TEST(StoreSave, SavesInARowWriteWhatASaveFromTheFileWouldWrite) {
   const std::string starts[] = {
       "<missing>",
@@ -472,6 +472,20 @@ TEST(StoreSave, SavesInARowWriteWhatASaveFromTheFileWouldWrite) {
       [](FakeStoreHost& h) { Changed(*h.OldestFirst()[2]).lines.push_back("8-bit caf\xE9"); },
       [](FakeStoreHost& h) { Changed(*h.OldestFirst()[2]).width = 300; },
       [](FakeStoreHost&) {},
+      [](FakeStoreHost& h) {
+        for (int i = 0; i < 60; ++i) Changed(h.Add({"one of many", std::to_string(i)}, i, i));
+      },
+      [](FakeStoreHost& h) { Changed(*h.OldestFirst()[10]).lines[0] = "the eighth of many"; },
+      // Many deleted at once: most sections that saves wrote are stale.
+      [](FakeStoreHost& h) {
+        for (int i = 3; i < 53; ++i) h.OldestFirst()[static_cast<std::size_t>(i)]->caption = notes::kDeletedCaption;
+      },
+      [](FakeStoreHost&) {},
+      [](FakeStoreHost& h) { Changed(*h.OldestFirst()[60]).top = 9; },
+      [](FakeStoreHost& h) { Changed(h.Add({"after many were deleted"})); },
+      [](FakeStoreHost& h) {
+        for (FakeNote* note : h.OldestFirst()) note->caption = notes::kDeletedCaption;
+      },
   };
   for (const bool stamped : {true, false}) {
     for (const std::string& start : starts) {
@@ -525,6 +539,32 @@ TEST(StoreSave, ANoteWhoseSectionHoldsItsStampIsPassedOverUnread) {
   store::SaveAll(host);
   EXPECT_GT(counted->reads, 0);
   EXPECT_NE(dir.Read().find("0=changed without a new stamp\r\n"), std::string::npos) << dir.Read();
+}
+
+// Many notes deleted at once leave the kept document parsed afresh from the
+// text just written: the next save takes it up as the file's, and passes
+// over a note left whose section holds its stamp, even one changed behind
+// the stamp's back, in a file of any form.
+TEST(StoreSave, AfterManyNotesWereDeletedTheNotesLeftAreStillKnownByTheirStamps) {
+  const std::string starts[] = {"<missing>", "\xEF\xBB\xBF[Screen]\r\nColor=red\r\n", Utf16Le("[Screen]\r\nColor=red\r\n")};
+  for (const std::string& start : starts) {
+    TempStore dir;
+    if (start != "<missing>") dir.Write(start);
+    FakeStoreHost host;
+    FakeNote& left = Changed(host.Add({"as saved"}));
+    for (int i = 0; i < 100; ++i) {
+      Changed(host.Add({"one of many"}));
+      store::SaveAll(host);
+    }
+    for (FakeNote* note : host.OldestFirst())
+      if (note != &left) note->caption = notes::kDeletedCaption;
+    const std::string expected = SavedOver(dir.Read(), host);
+    store::SaveAll(host);
+    ASSERT_EQ(dir.Read(), expected) << start;
+    left.lines = {"changed without a new stamp"};
+    store::SaveAll(host);
+    EXPECT_EQ(dir.Read(), expected) << start;
+  }
 }
 
 // A line that a save stores differently from how it stands (cut into
