@@ -149,8 +149,6 @@ class NameTable {
     if (size > slots_.size()) Grow(size);
   }
 
-  bool Empty() const { return slots_.empty(); }
-
  private:
   struct Slot {
     std::uint32_t hash = 0;
@@ -212,10 +210,12 @@ struct Section {
   // sections nobody reads cost nothing.
   bool prepared = false;
   std::uint32_t lineCount = 0;  // after the header, once prepared
-  NameTable keys;               // the first of duplicate keys, for a long section
   // Writes mostly follow the order of a section's keys: the line after the
   // last one found is tried first.
   std::uint32_t hint = kNone;
+  // The first of duplicate keys, for a long section only: most sections
+  // never need one, and a document holds a record for every section.
+  std::unique_ptr<NameTable> keys;
 };
 
 }  // namespace
@@ -254,10 +254,11 @@ struct TIniDocument::Impl {
   }
 
   void MakeKeyTable(Section& s) {
-    s.keys.Reserve(s.lineCount);
+    s.keys = std::make_unique<NameTable>();
+    s.keys->Reserve(s.lineCount);
     ForEachLine(s, [&](std::uint32_t i) {
       Line& l = lines[i];
-      if (l.IsKey() && !s.keys.Insert(l.hash, l.KeyName(), i, KeyNameOf())) l.shadowed = true;
+      if (l.IsKey() && !s.keys->Insert(l.hash, l.KeyName(), i, KeyNameOf())) l.shadowed = true;
     });
   }
 
@@ -288,7 +289,7 @@ struct TIniDocument::Impl {
     s.lastKey = s.header;
     s.prepared = false;
     s.lineCount = 0;
-    s.keys = NameTable();
+    s.keys.reset();
     s.hint = kNone;
   }
 
@@ -355,8 +356,8 @@ struct TIniDocument::Impl {
       break;
     }
     if (found == kNone) {
-      if (!s.keys.Empty()) {
-        found = s.keys.Find(hash, name, KeyNameOf());
+      if (s.keys) {
+        found = s.keys->Find(hash, name, KeyNameOf());
       } else {
         for (std::uint32_t i = lines[s.header].next; i != kNone && !lines[i].IsHeader(); i = lines[i].next) {
           const Line& l = lines[i];
@@ -401,7 +402,7 @@ struct TIniDocument::Impl {
   }
 
   std::uint32_t AddSection(std::uint32_t header, std::string_view name) {
-    sections.push_back(Section{name, header, kNone, header, false, 0, {}, kNone});
+    sections.push_back(Section{name, header, kNone, header, false, 0, kNone, {}});
     const auto index = static_cast<std::uint32_t>(sections.size() - 1);
     sectionIndex.Insert(NameHash(name), name, index, SectionName());
     return index;
@@ -556,8 +557,8 @@ void TIniDocument::WriteString(std::string_view section, std::string_view key, s
   d.InsertAfter(target.lastKey, line);
   target.lastKey = line;
   ++target.lineCount;
-  if (!target.keys.Empty())
-    target.keys.Insert(hash, key, line, d.KeyNameOf());
+  if (target.keys)
+    target.keys->Insert(hash, key, line, d.KeyNameOf());
   else if (target.lineCount > kScanLimit)
     d.MakeKeyTable(target);
 }
