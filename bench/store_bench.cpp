@@ -1,15 +1,18 @@
 // The store's cost: a full save and a full load of 10 to 10,000 notes of 20
 // lines of 40 characters, against one plain write-and-fsync of the same bytes;
-// a save after every note changed, and one note of many lines.
+// a save after every note changed, and one note of many lines; the memory a
+// save keeps for the next once every note was deleted.
 // The files go to $VIMO_BENCH_DIR, else $TMPDIR, else /var/tmp: put them on a
 // real disk, since a RAM file system makes every fsync free.
 //
 //   build/release/bench/store_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +24,7 @@
 #include "store/FakeStoreHost.h"
 #include "store/FileSystem.h"
 #include "store/StoreOps.h"
+#include "notes/Tombstone.h"
 #include "store/StorePath.h"
 
 namespace {
@@ -193,12 +197,49 @@ void BM_SaveOverPlain(benchmark::State& state) {
   state.counters["replace_over_plain"] = replace / plain;
 }
 
+// The heap in use, by glibc's count.
+std::size_t LiveHeap() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// What the save keeps for the next one after every note was deleted: notes
+// of one line made in five batches, one save each, as the tray's saves come
+// while a user makes them, then all deleted and saved. kept_kB is the heap
+// that stays in use once the notes are gone, against the file's size.
+void BM_KeptAfterDeleteAll(benchmark::State& state) {
+  const int notes = static_cast<int>(state.range(0));
+  std::size_t kept = 0;
+  for (auto _ : state) {
+    // The document kept from before goes: a save elsewhere keeps a tiny one.
+    UseStore("kept-none");
+    store::SaveAll(fakes::FakeStoreHost());
+    UseStore("kept-" + std::to_string(notes));
+    std::filesystem::remove(store::StorePath());
+    const std::size_t before = LiveHeap();
+    {
+      fakes::FakeStoreHost host;
+      for (int made = 0; made < notes;) {
+        const int batch = std::min(notes - made, std::max(1, notes / 5));
+        for (int i = 0; i < batch; ++i, ++made) host.Add({"note " + std::to_string(made)}).stamp = notes::NewStamp();
+        store::SaveAll(host);
+      }
+      for (fakes::FakeNote* note : host.OldestFirst()) note->caption = notes::kDeletedCaption;
+      store::SaveAll(host);
+    }
+    kept = LiveHeap() - before;
+  }
+  state.counters["kept_kB"] = static_cast<double>(kept) / 1024;
+  state.counters["file_kB"] = static_cast<double>(std::filesystem::file_size(store::StorePath())) / 1024;
+}
+
 BENCHMARK(BM_FullSave)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullLoad)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteAndFsync)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveEveryNoteChanged)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongNoteSave)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongNoteLoad)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeptAfterDeleteAll)->Arg(1000)->Arg(10000)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveOverPlain)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
