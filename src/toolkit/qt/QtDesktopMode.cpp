@@ -2,8 +2,8 @@
 
 #ifdef VIMO_HAVE_XCB
 #include <cstdlib>
-#include <cstring>
 
+#include "toolkit/qt/QtAtoms.h"
 #include "toolkit/qt/QtX11.h"
 #endif
 
@@ -11,19 +11,6 @@ namespace tk::qt {
 
 #ifdef VIMO_HAVE_XCB
 namespace {
-
-xcb_atom_t ShowingDesktopAtom(xcb_connection_t* c) {
-  static xcb_connection_t* cachedFor = nullptr;
-  static xcb_atom_t atom = XCB_ATOM_NONE;
-  if (c == cachedFor) return atom;
-  const char name[] = "_NET_SHOWING_DESKTOP";
-  xcb_intern_atom_reply_t* reply =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
-  atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  std::free(reply);
-  cachedFor = c;
-  return atom;
-}
 
 bool ShowingDesktop(xcb_connection_t* c, xcb_window_t root, xcb_atom_t atom) {
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
@@ -40,7 +27,7 @@ void LeaveShowingDesktop() {
   xcb_connection_t* c = X11Connection();
   if (!c) return;
   xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-  const xcb_atom_t atom = ShowingDesktopAtom(c);
+  const xcb_atom_t atom = AtomOf(c, OwnAtom::ShowingDesktop);
   if (!screen || atom == XCB_ATOM_NONE || !ShowingDesktop(c, screen->root, atom)) return;
   xcb_client_message_event_t event{};
   event.response_type = XCB_CLIENT_MESSAGE;

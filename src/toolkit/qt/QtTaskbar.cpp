@@ -10,10 +10,9 @@
 #include <xcb/xcb.h>
 
 #include "toolkit/qt/QtApplicationFilter.h"
+#include "toolkit/qt/QtAtoms.h"
 #include "toolkit/qt/QtX11.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <unordered_set>
 #include <vector>
 #endif
@@ -23,28 +22,13 @@ namespace tk::qt {
 #ifdef VIMO_HAVE_XCB
 namespace {
 
-// The three atoms, asked of the server once per connection with one round
-// trip: a thousand notes shown at start-up would otherwise wait for six each.
+// The three atoms of a window's state that keep it off the taskbar and the pager.
 struct Atoms {
-  xcb_atom_t state = XCB_ATOM_NONE, skipTaskbar = XCB_ATOM_NONE, skipPager = XCB_ATOM_NONE;
+  xcb_atom_t state, skipTaskbar, skipPager;
 };
 
-const Atoms& AtomsOf(xcb_connection_t* c) {
-  static xcb_connection_t* cachedFor = nullptr;
-  static Atoms atoms;
-  if (c == cachedFor) return atoms;
-  const char* names[] = {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"};
-  xcb_intern_atom_cookie_t cookies[3];
-  for (int i = 0; i < 3; ++i)
-    cookies[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(names[i])), names[i]);
-  xcb_atom_t* fields[] = {&atoms.state, &atoms.skipTaskbar, &atoms.skipPager};
-  for (int i = 0; i < 3; ++i) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
-    *fields[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-  }
-  cachedFor = c;
-  return atoms;
+Atoms AtomsOf(xcb_connection_t* c) {
+  return {AtomOf(c, OwnAtom::WmState), AtomOf(c, OwnAtom::SkipTaskbar), AtomOf(c, OwnAtom::SkipPager)};
 }
 
 // The server tells every change of a window's state to Qt, and Qt asks the
@@ -97,7 +81,7 @@ bool KeepOffTaskbarBeforeShow(QWidget* window) {
   if (!c) return false;
   const bool made = !window->testAttribute(Qt::WA_WState_Created);
   const auto id = static_cast<xcb_window_t>(window->winId());  // makes the native window, unmapped
-  const Atoms& a = AtomsOf(c);
+  const Atoms a = AtomsOf(c);
   if (a.state == XCB_ATOM_NONE) return false;
   // Written whole, not merged: on an unmapped window nothing but Qt keeps a
   // state there, and Qt merges its own into this one as it maps the window.
@@ -126,7 +110,7 @@ void KeepOffTaskbarAfterShow(QWidget* window, bool madeBeforeShow) {
   QWindow* handle = window->windowHandle();
   if (!handle) return;
   event.window = static_cast<xcb_window_t>(handle->winId());
-  const Atoms& a = AtomsOf(c);
+  const Atoms a = AtomsOf(c);
   event.type = a.state;
   event.data.data32[0] = 1;
   event.data.data32[1] = a.skipTaskbar;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "toolkit/qt/QtAtoms.h"
 #include "toolkit/qt/QtTrayHosts.h"
 #include "toolkit/qt/QtX11.h"
 
@@ -23,10 +24,8 @@ class TrayHostWatch::Filter final : public QAbstractNativeEventFilter {
 #ifdef VIMO_HAVE_XCB
     xcb_connection_t* c = X11Connection();
     if (!c) return;
-    selection_ = static_cast<xcb_atom_t>(XEmbedTraySelection());
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 7, "MANAGER"), nullptr);
-    manager_ = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
+    selection_ = AtomOf(c, OwnAtom::TraySelection);
+    manager_ = AtomOf(c, OwnAtom::Manager);
 #endif
   }
 

@@ -7,26 +7,15 @@
 #include <QDBusReply>
 #include <QVariant>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <string>
 
+#include "toolkit/qt/QtAtoms.h"
 #include "toolkit/qt/QtX11.h"
 
 namespace tk::qt {
 namespace {
 
 const QString kWatcher = QString::fromLatin1(kStatusNotifierWatcher);
-
-#ifdef VIMO_HAVE_XCB
-// The screen number of DISPLAY (":0.1" is screen 1); Qt's windows are on it.
-int ScreenNumber() {
-  const char* display = std::getenv("DISPLAY");
-  const char* dot = display ? std::strrchr(display, '.') : nullptr;
-  const char* colon = display ? std::strrchr(display, ':') : nullptr;
-  return dot && colon && dot > colon ? std::atoi(dot + 1) : 0;
-}
-#endif
 
 }  // namespace
 
@@ -42,14 +31,7 @@ bool XEmbedTrayPresent() { return XEmbedTrayWindow() != 0; }
 
 unsigned long XEmbedTraySelection() {
 #ifdef VIMO_HAVE_XCB
-  xcb_connection_t* c = X11Connection();
-  if (!c) return 0;
-  const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(ScreenNumber());
-  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.c_str()),
-                            nullptr),
-      &std::free);
-  return atom ? atom->atom : 0;
+  return AtomOf(X11Connection(), OwnAtom::TraySelection);
 #else
   return 0;
 #endif

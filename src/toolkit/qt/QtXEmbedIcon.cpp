@@ -7,24 +7,15 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
-#include <cstdlib>
-#include <cstring>
 #include <utility>
 
+#include "toolkit/qt/QtAtoms.h"
 #include "toolkit/qt/QtX11.h"
 
 namespace tk::qt {
 
 #ifdef VIMO_HAVE_XCB
 namespace {
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* reply =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  std::free(reply);
-  return atom;
-}
 
 constexpr uint32_t kRequestDock = 0;     // SYSTEM_TRAY_REQUEST_DOCK
 constexpr uint32_t kEmbeddedNotify = 0;  // XEMBED_EMBEDDED_NOTIFY
@@ -116,7 +107,7 @@ XEmbedIcon::XEmbedIcon(unsigned long tray, OnActivated onActivated)
   xcb_connection_t* c = X11Connection();
   if (!c || !tray) return;
   const auto id = static_cast<xcb_window_t>(window_->winId());
-  window_->xembed = Atom(c, "_XEMBED");
+  window_->xembed = AtomOf(c, OwnAtom::XEmbed);
   const uint32_t parentRelative = XCB_BACK_PIXMAP_PARENT_RELATIVE;
   xcb_change_window_attributes(c, id, XCB_CW_BACK_PIXMAP, &parentRelative);
   // The tray sizes the icon from the minimum of its size hints.
@@ -131,7 +122,7 @@ XEmbedIcon::XEmbedIcon(unsigned long tray, OnActivated onActivated)
   event.response_type = XCB_CLIENT_MESSAGE;
   event.format = 32;
   event.window = static_cast<xcb_window_t>(tray);
-  event.type = Atom(c, "_NET_SYSTEM_TRAY_OPCODE");
+  event.type = AtomOf(c, OwnAtom::TrayOpcode);
   event.data.data32[0] = XCB_CURRENT_TIME;
   event.data.data32[1] = kRequestDock;
   event.data.data32[2] = id;
