@@ -31,6 +31,7 @@ std::string NameOf(OwnAtom atom) {
     case OwnAtom::WmState: return "_NET_WM_STATE";
     case OwnAtom::SkipTaskbar: return "_NET_WM_STATE_SKIP_TASKBAR";
     case OwnAtom::SkipPager: return "_NET_WM_STATE_SKIP_PAGER";
+    case OwnAtom::ClientStacking: return "_NET_CLIENT_LIST_STACKING";
     case OwnAtom::Count: break;
   }
   return {};

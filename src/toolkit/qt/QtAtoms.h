@@ -16,6 +16,7 @@ enum class OwnAtom {
   WmState,         // _NET_WM_STATE
   SkipTaskbar,     // _NET_WM_STATE_SKIP_TASKBAR
   SkipPager,       // _NET_WM_STATE_SKIP_PAGER
+  ClientStacking,  // _NET_CLIENT_LIST_STACKING: a window manager's clients, bottom first
   Count
 };
 

@@ -3,8 +3,8 @@
 #include <QWindow>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
+#include "toolkit/qt/QtAtoms.h"
 #include "toolkit/qt/QtX11.h"
 
 namespace tk::qt {
@@ -31,14 +31,13 @@ std::vector<WId> StackedBottomFirst() {
   if (!c || xcb_connection_has_error(c)) return stack;
   xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   if (!screen) return stack;
-  static const char kClients[] = "_NET_CLIENT_LIST_STACKING";
-  const xcb_intern_atom_cookie_t atomAsked = xcb_intern_atom(c, 1, std::strlen(kClients), kClients);
+  // Asked together, answered in one wait; without a window manager the root
+  // holds no list of its clients.
+  const xcb_atom_t clients = AtomOf(c, OwnAtom::ClientStacking);
   const xcb_query_tree_cookie_t treeAsked = xcb_query_tree(c, screen->root);
-  xcb_atom_t clients = XCB_ATOM_NONE;
-  if (xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, atomAsked, nullptr)) {
-    clients = atom->atom;
-    std::free(atom);
-  }
+  xcb_get_property_cookie_t listAsked{};
+  if (clients != XCB_ATOM_NONE)
+    listAsked = xcb_get_property(c, 0, screen->root, clients, XCB_ATOM_WINDOW, 0, 1 << 20);
   // The tree's children come bottom first, as the protocol has them.
   if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, treeAsked, nullptr)) {
     const xcb_window_t* children = xcb_query_tree_children(tree);
@@ -46,8 +45,7 @@ std::vector<WId> StackedBottomFirst() {
     std::free(tree);
   }
   if (clients == XCB_ATOM_NONE) return stack;
-  xcb_get_property_reply_t* list = xcb_get_property_reply(
-      c, xcb_get_property(c, 0, screen->root, clients, XCB_ATOM_WINDOW, 0, 1 << 20), nullptr);
+  xcb_get_property_reply_t* list = xcb_get_property_reply(c, listAsked, nullptr);
   if (list && list->type == XCB_ATOM_WINDOW && list->format == 32) {
     const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list));
     stack.insert(stack.end(), ids, ids + xcb_get_property_value_length(list) / 4);
