@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include "toolkit/qt/QtHeapCache.h"
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -41,6 +43,9 @@ void QtMemory::GiveBack() {
       [] {
         gQueued = false;
         DropXlibRecords();
+        // The last blocks the deletes freed, kept for this thread, would
+        // hold the pages of the freed windows they lie among.
+        EmptyHeapCache();
 #if defined(__GLIBC__)
         malloc_trim(0);
 #endif
