@@ -16,6 +16,12 @@
 // Qt's choice holds for the life of the process: when the D-Bus host goes and
 // an XEmbed tray is there instead, the program docks an icon of its own into
 // it (XEmbedIcon), and lets it go when a D-Bus host is back.
+//
+// Qt's own XEmbed icon follows the tray's window, not its selection: it looks
+// for the selection's owner again only once that window is destroyed. A tray
+// that gives up the selection and keeps its window would keep Qt's icon asking
+// it to dock for good, so then Qt's icon is taken away and the program docks
+// its own into whatever tray owns the selection, now or later.
 #include "toolkit/qt/QtShell.h"
 
 #include <QApplication>
@@ -154,6 +160,8 @@ class QtShell final : public IShell {
     UINT callback = 0;  // 0: the record asked for no callback messages
     bool overDBus = false;         // hosted as a StatusNotifierItem
     std::unique_ptr<XEmbedIcon> docked;  // stands in while only an XEmbed tray is there
+    unsigned long qtTray = 0;      // the tray window Qt's own XEmbed icon follows (0: none yet)
+    bool qtGaveWay = false;        // Qt's XEmbed icon is hidden: the program docks its own
     TPopupMenu* menu = nullptr;    // the program's menu for the icon
     std::shared_ptr<char> menuToken;
     bool syncQueued = false;
@@ -216,12 +224,13 @@ class QtShell final : public IShell {
     raw->show();
     // Qt makes its XEmbed window as the icon is shown; over D-Bus there is none.
     added.overDBus = XEmbedIconWindows() == docked;
-    if (added.overDBus) WatchHosts();
+    if (!added.overDBus) added.qtTray = XEmbedTrayWindow();
+    WatchHosts();
     return 1;
   }
 
-  // While some icon is hosted over D-Bus, the hosts are looked at whenever
-  // the X server or the bus tells of one that comes or goes.
+  // While there are icons, the hosts are looked at whenever the X server or
+  // the bus tells of one that comes or goes.
   void WatchHosts() {
     if (hostWatch_) return;
     hostWatch_.reset(new TrayHostWatch([this] { LookAtHosts(); }));
@@ -252,16 +261,33 @@ class QtShell final : public IShell {
       takeover_->stop();
     }
     for (auto& [key, entry] : icons_) {
-      if (!entry.overDBus) continue;
+      if (!entry.overDBus && !entry.qtGaveWay) {
+        if (QtFollows(entry, tray)) continue;
+        // Qt's icon is left asking a window that is no tray now.
+        entry.qtGaveWay = true;
+        entry.icon->hide();
+      }
+      // An icon Qt keeps over D-Bus waits for a D-Bus host beside the tray;
+      // one Qt docked itself can only be docked.
+      const bool here = entry.overDBus ? xembedOnly : tray != 0;
       // An icon whose tray went (or gave way to another) goes with it.
-      if (entry.docked && (!xembedOnly || entry.docked->Tray() != tray)) entry.docked.reset();
-      if (!dock || entry.docked) continue;
+      if (entry.docked && (!here || entry.docked->Tray() != tray)) entry.docked.reset();
+      if (!(entry.overDBus ? dock : here) || entry.docked) continue;
       const Key k = key;
       entry.docked.reset(new XEmbedIcon(
           tray, [this, k](QSystemTrayIcon::ActivationReason reason) { Report(k, reason); }));
       entry.docked->SetIcon(entry.icon->icon());
       entry.docked->SetToolTip(entry.icon->toolTip());
     }
+  }
+
+  // Whether Qt's own XEmbed icon still follows the tray that owns the
+  // selection (`tray`, 0 for none). Qt forgets the window it follows when that
+  // window is destroyed, and then takes the selection's owner of that moment.
+  static bool QtFollows(Entry& entry, unsigned long tray) {
+    if (entry.qtTray != 0 && !XWindowExists(entry.qtTray)) entry.qtTray = 0;
+    if (entry.qtTray == 0) entry.qtTray = tray;
+    return entry.qtTray == tray;
   }
 
   // The exported menu made equal to the program's, and the icon's context menu.

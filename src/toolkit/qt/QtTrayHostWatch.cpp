@@ -12,12 +12,18 @@
 #include "toolkit/qt/QtAtoms.h"
 #include "toolkit/qt/QtTrayHosts.h"
 #include "toolkit/qt/QtX11.h"
+#ifdef VIMO_HAVE_XCB_XFIXES
+#include <xcb/xfixes.h>
+#endif
 
 namespace tk::qt {
 
 // Sees the X events that tell of XEmbed trays. Qt's xcb plugin already asks
 // for StructureNotify on the root window, where a tray's MANAGER message is
 // sent; the followed tray's DestroyNotify needs it asked on the tray's window.
+// A tray may also give up its selection and keep its window, or another client
+// take the selection without a MANAGER message: only the XFixes extension
+// tells of those, so with it every change of the selection's owner is heard.
 class TrayHostWatch::Filter final : public QAbstractNativeEventFilter {
  public:
   explicit Filter(QTimer& soon) : soon_(soon) {
@@ -26,6 +32,19 @@ class TrayHostWatch::Filter final : public QAbstractNativeEventFilter {
     if (!c) return;
     selection_ = AtomOf(c, OwnAtom::TraySelection);
     manager_ = AtomOf(c, OwnAtom::Manager);
+#ifdef VIMO_HAVE_XCB_XFIXES
+    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!xfixes || !xfixes->present || !screen || selection_ == XCB_ATOM_NONE) return;
+    // Qt's plugin has agreed on a version already; asking again costs no wait.
+    xcb_discard_reply(c, xcb_xfixes_query_version(c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION).sequence);
+    xcb_xfixes_select_selection_input(c, screen->root, selection_,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    xcb_flush(c);
+    ownerChange_ = static_cast<uint8_t>(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
+#endif
 #endif
   }
 
@@ -53,6 +72,13 @@ class TrayHostWatch::Filter final : public QAbstractNativeEventFilter {
 #ifdef VIMO_HAVE_XCB
     if (type != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
+#ifdef VIMO_HAVE_XCB_XFIXES
+    if (ownerChange_ != 0 && (event->response_type & 0x7f) == ownerChange_) {
+      const auto* change = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
+      if (change->selection == selection_) soon_.start();
+      return false;
+    }
+#endif
     switch (event->response_type & 0x7f) {
       case XCB_CLIENT_MESSAGE: {
         const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
@@ -84,6 +110,7 @@ class TrayHostWatch::Filter final : public QAbstractNativeEventFilter {
   xcb_atom_t selection_ = XCB_ATOM_NONE;
   xcb_atom_t manager_ = XCB_ATOM_NONE;
   xcb_window_t tray_ = XCB_WINDOW_NONE;
+  uint8_t ownerChange_ = 0;  // the XFixes SelectionNotify event's code, 0 without the extension
 #endif
 };
 

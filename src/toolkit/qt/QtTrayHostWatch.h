@@ -11,6 +11,7 @@ class TrayHostWatch {
  public:
   // `onChange` runs on a later turn of the loop, once for a run of news: an
   // XEmbed tray that comes (its MANAGER message) or goes (the followed one),
+  // any new owner of the tray's selection or none (where X has XFixes),
   // the StatusNotifierWatcher that comes or goes, a host that registers with
   // it or leaves it.
   explicit TrayHostWatch(std::function<void()> onChange);

@@ -50,6 +50,21 @@ unsigned long XEmbedTrayWindow() {
 #endif
 }
 
+bool XWindowExists(unsigned long window) {
+#ifdef VIMO_HAVE_XCB
+  xcb_connection_t* c = X11Connection();
+  if (!c || !window) return false;
+  xcb_generic_error_t* error = nullptr;
+  std::free(xcb_get_geometry_reply(c, xcb_get_geometry(c, static_cast<xcb_window_t>(window)), &error));
+  const bool exists = error == nullptr;
+  std::free(error);
+  return exists;
+#else
+  (void)window;
+  return false;
+#endif
+}
+
 bool SessionBusConnected() { return QDBusConnection::sessionBus().isConnected(); }
 
 bool StatusNotifierHostPresent() {

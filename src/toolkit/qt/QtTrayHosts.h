@@ -14,6 +14,8 @@ unsigned long XEmbedTraySelection();
 bool XEmbedTrayPresent();
 // The window that owns it (the tray's manager window), 0 when there is none.
 unsigned long XEmbedTrayWindow();
+// The X window is there (not destroyed). False off X11.
+bool XWindowExists(unsigned long window);
 // The session bus answers (false when there is none).
 bool SessionBusConnected();
 // A StatusNotifierWatcher is on the session bus and has a host registered.
