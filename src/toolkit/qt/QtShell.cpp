@@ -33,6 +33,7 @@
 #include <QSystemTrayIcon>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -242,12 +243,15 @@ class QtShell final : public IShell {
   }
 
   // An XEmbed tray with no D-Bus host beside it for longer than a panel that
-  // hosts both takes to register: the icons go to it. A D-Bus host back: they
-  // leave it, Qt's item is shown there again.
+  // hosts both takes to register: the icons Qt keeps over D-Bus go to it. A
+  // D-Bus host back: they leave it, Qt's item is shown there again. An icon Qt
+  // docked itself is left to Qt for as long as Qt follows the selection.
   void LookAtHosts() {
     const unsigned long tray = XEmbedTrayWindow();
     hostWatch_->Follow(tray);
-    const bool xembedOnly = tray != 0 && !StatusNotifierHostPresent();
+    // Only icons Qt keeps over D-Bus ask the bus, and wait for its host.
+    const bool overDBus = std::any_of(icons_.begin(), icons_.end(), [](const auto& e) { return e.second.overDBus; });
+    const bool xembedOnly = overDBus && tray != 0 && !StatusNotifierHostPresent();
     if (!xembedOnly || tray != xembedOnlyTray_) {
       xembedOnlyTray_ = xembedOnly ? tray : 0;
       xembedOnlyFor_.start();
