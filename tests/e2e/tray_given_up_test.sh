@@ -105,7 +105,8 @@ click_makes_note() {
 # trays_come_and_go KIND: the program runs with its icon docked in the test
 # tray TRAY_WIN (TRAY_PID). That tray gives its selection up, takes it back
 # and gives it up again; trayer comes after it and goes; another test tray
-# comes, then one that takes the selection from it silently. The icon follows, and Exit from its menu ends
+# comes, then one that takes the selection from it silently (and the one it
+# takes it from hands the icon back to the root still mapped). The icon follows, and Exit from its menu ends
 # the program with the two notes made on the way stored.
 trays_come_and_go() {
   local kind=$1 first=$TRAY_WIN second silent
@@ -126,7 +127,7 @@ trays_come_and_go() {
   stop_trays
   desktop_tray_stop
   e2e_check "$kind, trayer gone: nothing of the program is mapped on the root" desktop_wait_for 3 nothing_on_root
-  start_tray
+  start_tray --keep-mapped
   e2e_check "$kind: the icon docked into the next test tray" wait_test_tray_icon "$TRAY_WIN" 10
   second=$TRAY_WIN
   start_tray --silent --at 520

@@ -1,14 +1,15 @@
 // A small XEmbed tray for the desktop tests, that can lose its selection and
 // keep its window, as trayer cannot (it destroys the selection's window).
-// Usage: xembed_tray [--silent] [--at X]
+// Usage: xembed_tray [--silent] [--keep-mapped] [--at X]
 //   A grey bar along the bottom of the screen from X (default 300), named "xembed-tray", that
 //   takes _NET_SYSTEM_TRAY_S<n> from whoever holds it, says so with a MANAGER
 //   message (not with --silent) and docks the icons that ask, 22x22 side by
 //   side. It prints "ready 0x<window>" once it owns the selection.
 //   SIGUSR1: it gives the selection up (owner None). Then, or when another
 //   client takes the selection, it hands its icons back to the root window,
-//   unmapped, as GTK's trays do with the windows they hold, and keeps its own
-//   window. SIGUSR2: it takes the selection again, with the same window.
+//   unmapped, as GTK's trays do with the windows they hold (mapped, with
+//   --keep-mapped, as the X server does with the windows of a tray that
+//   dies), and keeps its own window. SIGUSR2: it takes the selection again, with the same window.
 //   SIGTERM ends it.
 #include <poll.h>
 #include <signal.h>
@@ -40,8 +41,8 @@ xcb_atom_t Atom(xcb_connection_t* c, const std::string& name) {
 
 class Tray {
  public:
-  Tray(xcb_connection_t* c, xcb_screen_t* screen, xcb_atom_t selection, bool silent, int16_t x)
-      : c_(c), screen_(screen), selection_(selection), silent_(silent) {
+  Tray(xcb_connection_t* c, xcb_screen_t* screen, xcb_atom_t selection, bool silent, bool keepMapped, int16_t x)
+      : c_(c), screen_(screen), selection_(selection), silent_(silent), keepMapped_(keepMapped) {
     opcode_ = Atom(c, "_NET_SYSTEM_TRAY_OPCODE");
     xembed_ = Atom(c, "_XEMBED");
     manager_ = Atom(c, "MANAGER");
@@ -86,7 +87,7 @@ class Tray {
   void Lost() {
     owner_ = false;
     for (xcb_window_t icon : icons_) {
-      xcb_unmap_window(c_, icon);
+      if (!keepMapped_) xcb_unmap_window(c_, icon);
       xcb_reparent_window(c_, icon, screen_->root, 0, 0);
       xcb_change_save_set(c_, XCB_SET_MODE_DELETE, icon);
     }
@@ -157,7 +158,7 @@ class Tray {
   xcb_screen_t* screen_;
   xcb_atom_t selection_, opcode_ = XCB_ATOM_NONE, xembed_ = XCB_ATOM_NONE, manager_ = XCB_ATOM_NONE;
   xcb_window_t window_ = XCB_WINDOW_NONE;
-  bool silent_;
+  bool silent_, keepMapped_;
   bool owner_ = false;
   std::vector<xcb_window_t> icons_;
 };
@@ -165,15 +166,17 @@ class Tray {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool silent = false;
+  bool silent = false, keepMapped = false;
   int x = 300;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--silent") == 0) {
       silent = true;
+    } else if (std::strcmp(argv[i], "--keep-mapped") == 0) {
+      keepMapped = true;
     } else if (std::strcmp(argv[i], "--at") == 0 && i + 1 < argc) {
       x = std::atoi(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: %s [--silent] [--at X]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--silent] [--keep-mapped] [--at X]\n", argv[0]);
       return 2;
     }
   }
@@ -196,7 +199,7 @@ int main(int argc, char** argv) {
   sigprocmask(SIG_BLOCK, &signals, nullptr);
   const int signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
 
-  Tray tray(c, it.data, selection, silent, static_cast<int16_t>(x));
+  Tray tray(c, it.data, selection, silent, keepMapped, static_cast<int16_t>(x));
   std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // all done once answered
   std::printf("ready 0x%x\n", tray.Window());
   std::fflush(stdout);
