@@ -1,5 +1,9 @@
 #include "toolkit/qt/QtEnding.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
 #include <cstdint>
 #include <cstdlib>
 
@@ -7,6 +11,7 @@
 #include <sys/socket.h>
 #endif
 
+#include "toolkit/Application.h"
 #include "toolkit/qt/QtX11.h"
 
 namespace tk::qt {
@@ -43,6 +48,28 @@ void ShieldThePointer() {
   xcb_map_window(c, shield);
   std::free(pointer);
 #endif
+}
+
+namespace {
+class PointerSilence final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    return (type == QEvent::Enter || type == QEvent::Leave) && Application && Application->Terminated();
+  }
+};
+}  // namespace
+
+void IgnoreThePointer() {
+  QCoreApplication* app = QCoreApplication::instance();
+  // Freed with the application; a later application (the tests') gets its own.
+  static QPointer<QObject> silence;
+  if (!app || silence) return;
+  silence = new PointerSilence(app);
+  app->installEventFilter(silence);
 }
 
 void RoomForTheEndsRequests() {

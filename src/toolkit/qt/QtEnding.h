@@ -19,6 +19,13 @@ void StopEventsOfAnEndingWindow(QWidget* window);
 // the pointer until the connection closes, and the looking stops there.
 void ShieldThePointer();
 
+// Called with ShieldThePointer. From then on, while the application is
+// terminated, no widget is told of the pointer entering or leaving it: for an
+// entering Qt asks the X server where the pointer lies in the window, and the
+// answer comes only once every window queued to go before it is down, so the
+// program would stand idle there instead of freeing its notes meanwhile.
+void IgnoreThePointer();
+
 // Called with ShieldThePointer. Taking a top-level window off the screen costs
 // the X server a walk past every other window on it; with ten thousand notes
 // that is most of a second in all, and the program would wait on each write

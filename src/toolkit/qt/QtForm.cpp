@@ -271,6 +271,7 @@ void TForm::SetVisible(bool visible) {
     const bool wasActive = w->isVisible() && w->isActiveWindow();
     if (ending) {
       qt::ShieldThePointer();
+      qt::IgnoreThePointer();
       qt::RoomForTheEndsRequests();
       qt::StopEventsOfAnEndingWindow(w);
       // At the end the native window goes with the hiding, not when the form
