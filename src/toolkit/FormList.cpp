@@ -1,8 +1,9 @@
 #include "toolkit/FormList.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 #include "toolkit/Application.h"
+#include "toolkit/EraseFromEitherEnd.h"
 
 namespace tk {
 namespace {
@@ -10,23 +11,32 @@ std::vector<TForm*>& List() {
   static std::vector<TForm*> list;
   return list;
 }
+// The same forms, to answer Exists at once: the end asks it of every form.
+std::unordered_set<const TForm*>& Known() {
+  static std::unordered_set<const TForm*> known;
+  return known;
+}
 }  // namespace
 
 const std::vector<TForm*>& TForm::Forms() { return List(); }
 
 namespace forms {
 
-void Register(TForm* form) { List().push_back(form); }
+void Register(TForm* form) {
+  Known().insert(form);
+  try {
+    List().push_back(form);
+  } catch (...) {
+    Known().erase(form);
+    throw;
+  }
+}
 
 void Unregister(TForm* form) {
-  auto& list = List();
-  list.erase(std::remove(list.begin(), list.end(), form), list.end());
+  if (Known().erase(form)) EraseFromEitherEnd(List(), form);
 }
 
-bool Exists(const TForm* form) {
-  const auto& list = List();
-  return std::find(list.begin(), list.end(), form) != list.end();
-}
+bool Exists(const TForm* form) { return Known().count(form) != 0; }
 
 std::vector<TForm*> DisableOthers(const TForm* except) {
   std::vector<TForm*> disabled;

@@ -1,6 +1,6 @@
 #include "toolkit/Object.h"
 
-#include <algorithm>
+#include "toolkit/EraseFromEitherEnd.h"
 
 namespace tk {
 
@@ -22,9 +22,6 @@ void TComponent::DestroyComponents() {
 
 void TComponent::Insert(TComponent* c) { owned_.push_back(c); }
 
-void TComponent::Remove(TComponent* c) {
-  auto it = std::find(owned_.rbegin(), owned_.rend(), c);
-  if (it != owned_.rend()) owned_.erase(std::next(it).base());
-}
+void TComponent::Remove(TComponent* c) { EraseFromEitherEnd(owned_, c); }
 
 }  // namespace tk

@@ -1,7 +1,10 @@
 // Forms on the Qt backend: styles, showing and focus, geometry and the client
-// area, the resize notification, centring and closing.
+// area, the resize notification, centring and closing, and the list of forms
+// as they are freed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "support/BackendMain.h"
 #include "support/ToolkitProbe.h"
 #include "toolkit/Controls.h"
+#include "toolkit/FormList.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Platform.h"
 
@@ -313,5 +317,52 @@ TEST(FormTest, ReleaseFreesTheFormAtTheLoopsNextTurnAfterItsOwnHandler) {
     probe::ProcessEvents(50);
     EXPECT_EQ(freed, 1) << "not freed twice";
     EXPECT_EQ(tk::TForm::Forms().size(), before);
+  }
+}
+
+namespace {
+
+// Frees `count` forms owned by one form in the given order of their making
+// (0 the oldest); checks after each freeing that the list of forms and the
+// owner's components hold the others in their order and nothing freed.
+void FreeInOrder(const std::vector<int>& order) {
+  auto* owner = new tk::TForm(nullptr);
+  const std::vector<tk::TForm*> before = tk::TForm::Forms();
+  std::vector<tk::TForm*> made;
+  for (std::size_t i = 0; i < order.size(); ++i) made.push_back(new tk::TForm(owner));
+  std::vector<tk::TForm*> left = made;
+  for (int index : order) {
+    tk::TForm* gone = made[static_cast<std::size_t>(index)];
+    delete gone;
+    left.erase(std::find(left.begin(), left.end(), gone));
+    std::vector<tk::TForm*> expected = before;
+    expected.insert(expected.end(), left.begin(), left.end());
+    EXPECT_EQ(tk::TForm::Forms(), expected) << "after freeing form " << index;
+    EXPECT_EQ(owner->Components(), std::vector<tk::TComponent*>(left.begin(), left.end()))
+        << "after freeing form " << index;
+    EXPECT_FALSE(tk::forms::Exists(gone)) << "form " << index;
+    for (tk::TForm* form : left) EXPECT_TRUE(tk::forms::Exists(form));
+  }
+  delete owner;
+  EXPECT_EQ(tk::TForm::Forms(), std::vector<tk::TForm*>(before.begin(), before.end() - 1));
+}
+
+}  // namespace
+
+TEST(FormTest, FormsFreedInAnyOrderLeaveTheOthersListedInTheirOrder) {
+  const struct {
+    const char* name;
+    std::vector<int> order;
+  } cases[] = {
+      {"oldest first", {0, 1, 2, 3, 4, 5, 6}},
+      {"newest first", {6, 5, 4, 3, 2, 1, 0}},
+      {"from the middle out", {3, 2, 4, 1, 5, 0, 6}},
+      {"from both ends in", {0, 6, 1, 5, 2, 4, 3}},
+      {"even count, second from each end", {1, 4, 0, 5, 2, 3}},
+      {"one", {0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreeInOrder(c.order);
   }
 }
