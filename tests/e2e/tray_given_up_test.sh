@@ -46,6 +46,13 @@ start_tray() {
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 children() { xwininfo -children -id "$1" 2>/dev/null | awk '/^     0x/ {print $1}'; }
 
+# The mapped icons' windows in a test tray.
+test_tray_icon_ids() {
+  local w
+  for w in $(children "$1"); do
+    viewable "$w" && echo "$w"
+  done
+}
 # The mapped icons in a test tray, "x y width height" each (on the screen).
 test_tray_icons() {
   local w
@@ -103,8 +110,8 @@ click_makes_note() {
 }
 
 # trays_come_and_go KIND: the program runs with its icon docked in the test
-# tray TRAY_WIN (TRAY_PID). That tray gives its selection up, takes it back
-# and gives it up again; trayer comes after it and goes; another test tray
+# tray TRAY_WIN (TRAY_PID). That tray gives its selection up, takes it back,
+# gives it up and takes it back at once, and gives it up again; trayer comes after it and goes; another test tray
 # comes, then one that takes the selection from it silently (and the one it
 # takes it from hands the icon back to the root still mapped). The icon follows, and Exit from its menu ends
 # the program with the two notes made on the way stored.
@@ -117,6 +124,13 @@ trays_come_and_go() {
   e2e_check "$kind: the icon docked again into the tray that took its selection back" \
     wait_test_tray_icon "$TRAY_WIN" 10
   e2e_shot "$kind-back"
+  local docked
+  docked=$(test_tray_icon_ids "$TRAY_WIN")
+  kill -HUP "$TRAY_PID"
+  redocked() { local now; now=$(test_tray_icon_ids "$TRAY_WIN"); [ -n "$now" ] && [ "$now" != "$docked" ]; }
+  e2e_check "$kind: an icon docked anew into the tray that gave its selection up and took it back at once" \
+    desktop_wait_for 10 redocked
+  e2e_check "$kind: one icon there" test "$(test_tray_icon_ids "$TRAY_WIN" | grep -c .)" -eq 1
   kill -USR1 "$TRAY_PID"
   given_up "$kind, tray gave up again" "$kind-given-up-again"
   desktop_tray_start || e2e_abort "trayer did not start"

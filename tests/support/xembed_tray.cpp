@@ -1,15 +1,18 @@
 // A small XEmbed tray for the desktop tests, that can lose its selection and
 // keep its window, as trayer cannot (it destroys the selection's window).
 // Usage: xembed_tray [--silent] [--keep-mapped] [--at X]
-//   A grey bar along the bottom of the screen from X (default 300), named "xembed-tray", that
-//   takes _NET_SYSTEM_TRAY_S<n> from whoever holds it, says so with a MANAGER
-//   message (not with --silent) and docks the icons that ask, 22x22 side by
-//   side. It prints "ready 0x<window>" once it owns the selection.
+//   A grey bar along the bottom of the screen from X (default 300), named
+//   "xembed-tray", that takes _NET_SYSTEM_TRAY_S<n> from whoever holds it,
+//   says so with a MANAGER message (not with --silent) and docks the icons
+//   that ask, 22x22 side by side. It prints "ready 0x<window>" once it owns
+//   the selection.
 //   SIGUSR1: it gives the selection up (owner None). Then, or when another
 //   client takes the selection, it hands its icons back to the root window,
 //   unmapped, as GTK's trays do with the windows they hold (mapped, with
 //   --keep-mapped, as the X server does with the windows of a tray that
-//   dies), and keeps its own window. SIGUSR2: it takes the selection again, with the same window.
+//   dies), and keeps its own window.
+//   SIGUSR2: it takes the selection again, with the same window.
+//   SIGHUP: both at once, the selection given up and taken back.
 //   SIGTERM ends it.
 #include <poll.h>
 #include <signal.h>
@@ -106,7 +109,10 @@ class Tray {
         break;
       }
       case XCB_SELECTION_CLEAR:
-        if (reinterpret_cast<const xcb_selection_clear_event_t*>(event)->selection == selection_) Lost();
+        // Giving the selection up tells this tray too, maybe after it took it back.
+        if (reinterpret_cast<const xcb_selection_clear_event_t*>(event)->selection == selection_ && owner_ &&
+            Owner() != window_)
+          Lost();
         break;
       case XCB_DESTROY_NOTIFY:
         Forget(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
@@ -148,6 +154,12 @@ class Tray {
     xcb_map_window(c_, icon);
     xcb_flush(c_);
     std::fprintf(stderr, "xembed_tray: docked 0x%x\n", icon);
+  }
+
+  xcb_window_t Owner() {
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
+        xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, selection_), nullptr), &std::free);
+    return reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
   }
 
   void Forget(xcb_window_t icon) {
@@ -196,6 +208,7 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGUSR1);
   sigaddset(&signals, SIGUSR2);
+  sigaddset(&signals, SIGHUP);
   sigprocmask(SIG_BLOCK, &signals, nullptr);
   const int signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
 
@@ -219,6 +232,9 @@ int main(int argc, char** argv) {
       if (info.ssi_signo == SIGUSR1) {
         tray.GiveUp();
       } else if (info.ssi_signo == SIGUSR2) {
+        tray.Take();
+      } else if (info.ssi_signo == SIGHUP) {
+        tray.GiveUp();
         tray.Take();
       } else {
         break;

@@ -248,7 +248,7 @@ class QtShell final : public IShell {
   // docked itself is left to Qt for as long as Qt follows the selection.
   void LookAtHosts() {
     const unsigned long tray = XEmbedTrayWindow();
-    hostWatch_->Follow(tray);
+    const bool heldAgain = hostWatch_->Follow(tray);
     // Only icons Qt keeps over D-Bus ask the bus, and wait for its host.
     const bool overDBus = std::any_of(icons_.begin(), icons_.end(), [](const auto& e) { return e.second.overDBus; });
     const bool xembedOnly = overDBus && tray != 0 && !StatusNotifierHostPresent();
@@ -266,7 +266,7 @@ class QtShell final : public IShell {
     }
     for (auto& [key, entry] : icons_) {
       if (!entry.overDBus && !entry.qtGaveWay) {
-        if (QtFollows(entry, tray)) continue;
+        if (!heldAgain && QtFollows(entry, tray)) continue;
         // Qt's icon is left asking a window that is no tray now.
         entry.qtGaveWay = true;
         entry.icon->hide();
@@ -275,7 +275,7 @@ class QtShell final : public IShell {
       // one Qt docked itself can only be docked.
       const bool here = entry.overDBus ? xembedOnly : tray != 0;
       // An icon whose tray went (or gave way to another) goes with it.
-      if (entry.docked && (!here || entry.docked->Tray() != tray)) entry.docked.reset();
+      if (entry.docked && (!here || entry.docked->Tray() != tray || heldAgain)) entry.docked.reset();
       if (!(entry.overDBus ? dock : here) || entry.docked) continue;
       const Key k = key;
       entry.docked.reset(new XEmbedIcon(

@@ -48,12 +48,14 @@ class TrayHostWatch::Filter final : public QAbstractNativeEventFilter {
 #endif
   }
 
-  void Follow(unsigned long tray) {
+  bool Follow(unsigned long tray) {
 #ifdef VIMO_HAVE_XCB
+    const bool again = left_ && tray_ != XCB_WINDOW_NONE && tray == tray_;
+    left_ = false;
     xcb_connection_t* c = X11Connection();
-    if (!c || tray == tray_) return;
+    if (!c || tray == tray_) return again;
     tray_ = static_cast<xcb_window_t>(tray);
-    if (!tray_) return;
+    if (!tray_) return false;
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     // A tray already gone by now sends no DestroyNotify: its error tells instead.
     xcb_generic_error_t* error =
@@ -66,6 +68,7 @@ class TrayHostWatch::Filter final : public QAbstractNativeEventFilter {
 #else
     (void)tray;
 #endif
+    return false;
   }
 
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -75,7 +78,9 @@ class TrayHostWatch::Filter final : public QAbstractNativeEventFilter {
 #ifdef VIMO_HAVE_XCB_XFIXES
     if (ownerChange_ != 0 && (event->response_type & 0x7f) == ownerChange_) {
       const auto* change = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
-      if (change->selection == selection_) soon_.start();
+      if (change->selection != selection_) return false;
+      if (change->owner != tray_) left_ = true;
+      soon_.start();
       return false;
     }
 #endif
@@ -111,6 +116,7 @@ class TrayHostWatch::Filter final : public QAbstractNativeEventFilter {
   xcb_atom_t manager_ = XCB_ATOM_NONE;
   xcb_window_t tray_ = XCB_WINDOW_NONE;
   uint8_t ownerChange_ = 0;  // the XFixes SelectionNotify event's code, 0 without the extension
+  bool left_ = false;        // the selection had another owner, or none, since the last Follow
 #endif
 };
 
@@ -135,6 +141,6 @@ TrayHostWatch::TrayHostWatch(std::function<void()> onChange) {
 // Qt drops the bus's calls into the timer as the timer goes.
 TrayHostWatch::~TrayHostWatch() = default;
 
-void TrayHostWatch::Follow(unsigned long tray) { filter_->Follow(tray); }
+bool TrayHostWatch::Follow(unsigned long tray) { return filter_->Follow(tray); }
 
 }  // namespace tk::qt

@@ -20,7 +20,10 @@ class TrayHostWatch {
   TrayHostWatch& operator=(const TrayHostWatch&) = delete;
 
   // The XEmbed tray's manager window now there (0: none), whose going is told.
-  void Follow(unsigned long tray);
+  // True when it is the window followed until now and it gave the selection
+  // up meanwhile (where X has XFixes) and took it back: the icons it held are
+  // let go all the same.
+  bool Follow(unsigned long tray);
 
  private:
   class Filter;
