@@ -1,6 +1,7 @@
-// Blocks a thread freed that glibc kept in that thread's cache no longer hold
-// the pages they lie on once EmptyHeapCache put them back on the heap's free
-// lists and malloc_trim gave the free pages back.
+// Where glibc keeps the blocks the threads free: those a thread's cache kept
+// no longer hold the pages they lie on once EmptyHeapCache put them back on
+// the heap's free lists and malloc_trim gave the free pages back; a thread
+// started once the backend is up takes its blocks from the main heap.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -71,6 +73,20 @@ TEST(HeapCacheTest, FreedBlocksTheThreadsCacheKeptLetTheirPagesGoBackAfterward) 
 
   std::free(fence);
   for (void* block : before) std::free(block);
+}
+
+// As the program's threads all are, Qt's included.
+TEST(HeapCacheTest, AThreadStartedOnceTheBackendIsUpTakesItsBlocksFromTheMainHeap) {
+  // glibc marks a block of another heap in the size word just before it.
+  constexpr std::size_t kOfAnotherHeap = 4;
+  std::size_t sizeWord = 0;
+  std::thread([&sizeWord] {
+    void* block = std::malloc(100);
+    const auto at = reinterpret_cast<std::uintptr_t>(block) - sizeof sizeWord;
+    sizeWord = *reinterpret_cast<const std::size_t*>(at);
+    std::free(block);
+  }).join();
+  EXPECT_EQ(sizeWord & kOfAnotherHeap, 0u) << "size word " << sizeWord;
 }
 #endif
 

@@ -34,6 +34,7 @@
 #include "toolkit/qt/QtCaretRest.h"
 #include "toolkit/qt/QtEnding.h"
 #include "toolkit/qt/QtInput.h"
+#include "toolkit/qt/QtHeapCache.h"
 #include "toolkit/qt/QtMemory.h"
 #include "toolkit/qt/QtMessageBoxes.h"
 #include "toolkit/qt/QtPopupPresenter.h"
@@ -135,6 +136,7 @@ TBackend::TBackend(int& argc, char** argv) {
   qt::KeepDBusFromStartingABus();
   SendPixelsToX11();
   UseCoreInput();
+  qt::ShareTheMainHeap();
   if (!qApp) {
     state->app = new QApplication(argc, argv);
     state->ownsApp = true;

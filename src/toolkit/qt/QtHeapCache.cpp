@@ -5,6 +5,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace tk::qt {
 
 void EmptyHeapCache() {
@@ -23,6 +27,12 @@ void EmptyHeapCache() {
   std::thread([&blocks] {
     for (void* block : blocks) std::free(block);
   }).join();
+#endif
+}
+
+void ShareTheMainHeap() {
+#if defined(__GLIBC__)
+  mallopt(M_ARENA_MAX, 1);
 #endif
 }
 
