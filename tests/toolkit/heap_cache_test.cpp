@@ -1,7 +1,8 @@
-// Where glibc keeps the blocks the threads free: those a thread's cache kept
-// no longer hold the pages they lie on once EmptyHeapCache put them back on
-// the heap's free lists and malloc_trim gave the free pages back; a thread
-// started once the backend is up takes its blocks from the main heap.
+// Where glibc keeps the blocks a thread frees: those its cache kept no longer
+// hold the pages they lie on once EmptyHeapCache put them back on the heap's
+// free lists and malloc_trim gave the free pages back. A program of its own,
+// with no backend: what a started toolkit keeps allocating and freeing meanwhile
+// would land among the freed blocks and keep their pages at random.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -75,19 +76,6 @@ TEST(HeapCacheTest, FreedBlocksTheThreadsCacheKeptLetTheirPagesGoBackAfterward) 
   for (void* block : before) std::free(block);
 }
 
-// As the program's threads all are, Qt's included.
-TEST(HeapCacheTest, AThreadStartedOnceTheBackendIsUpTakesItsBlocksFromTheMainHeap) {
-  // glibc marks a block of another heap in the size word just before it.
-  constexpr std::size_t kOfAnotherHeap = 4;
-  std::size_t sizeWord = 0;
-  std::thread([&sizeWord] {
-    void* block = std::malloc(100);
-    const auto at = reinterpret_cast<std::uintptr_t>(block) - sizeof sizeWord;
-    sizeWord = *reinterpret_cast<const std::size_t*>(at);
-    std::free(block);
-  }).join();
-  EXPECT_EQ(sizeWord & kOfAnotherHeap, 0u) << "size word " << sizeWord;
-}
 #endif
 
 }  // namespace
