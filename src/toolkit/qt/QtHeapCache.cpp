@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -24,9 +25,16 @@ void EmptyHeapCache() {
   for (std::size_t size = kSmallest; size <= kLargest; size += kStep) {
     for (std::size_t i = 0; i < kPerSize; ++i) blocks.push_back(std::malloc(size));
   }
-  std::thread([&blocks] {
+  const auto freeAll = [&blocks] {
     for (void* block : blocks) std::free(block);
-  }).join();
+  };
+  try {
+    std::thread(freeAll).join();
+  } catch (const std::system_error&) {
+    // No thread to be had now: the blocks go back to this thread's cache, as
+    // if nothing had been asked, rather than out of the loop as an error.
+    freeAll();
+  }
 #endif
 }
 
