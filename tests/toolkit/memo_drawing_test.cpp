@@ -9,9 +9,13 @@
 #include <QImage>
 #include <QMimeData>
 #include <QObject>
+#include <QPlainTextEdit>
+#include <QFocusEvent>
+#include <QCoreApplication>
 #include <QPoint>
 #include <QTest>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -247,6 +251,60 @@ TEST(MemoDrawingTest, FocusAndKeysGoToTheEditorAndWhatItLeavesGoesUpToTheWindow)
   EXPECT_EQ(keysAtTheWindow, 1);
   QTest::keyClicks(Of(*other.memo).widget, QStringLiteral("typed"));
   EXPECT_EQ(LinesOf(*other.memo), std::vector<std::string>{"typed"});
+}
+
+// An editor keeps nothing of its own when the focus only passed through it:
+// it goes when the focus leaves, and the text is drawn again as it stood. One
+// used (typed in, its caret moved, text selected) stays, and so does one
+// whose focus went to its own menu.
+TEST(MemoDrawingTest, AnEditorTheFocusOnlyPassedThroughGoesWhenTheFocusLeaves) {
+  struct Use {
+    const char* what;
+    std::function<void(QPlainTextEdit&)> use;
+    bool stays;
+  };
+  const std::vector<Use> uses = {
+      {"only given the focus", [](QPlainTextEdit&) {}, false},
+      {"typed in", [](QPlainTextEdit& e) { QTest::keyClicks(&e, QStringLiteral("x")); }, true},
+      {"its caret moved", [](QPlainTextEdit& e) { QTest::keyClick(&e, Qt::Key_End); }, true},
+      {"all its text selected", [](QPlainTextEdit& e) { e.selectAll(); }, true},
+      {"the focus gone to its menu", [](QPlainTextEdit& e) {
+         QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
+         QCoreApplication::sendEvent(&e, &out);
+       }, true},
+  };
+  for (const Use& c : uses) {
+    SCOPED_TRACE(c.what);
+    tk::TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 140);
+    auto* memo = new tk::TMemo(&form, &form);
+    auto* next = new tk::TMemo(&form, &form);
+    memo->SetBounds(0, 0, 140, 120);
+    next->SetBounds(150, 0, 140, 120);
+    memo->Lines().Add("stored\xC2\xA0with a hard space");
+    memo->Lines().Add("and a second line");
+    const std::vector<std::string> stored = LinesOf(*memo);
+    form.Show();
+    probe::ProcessEvents(20);
+
+    memo->SetFocus();
+    probe::ProcessEvents(20);
+    QPlainTextEdit* editor = Of(*memo).Editor();
+    ASSERT_NE(editor, nullptr);
+    c.use(*editor);
+    const std::vector<std::string> used = LinesOf(*memo);
+    if (std::string(c.what) != "the focus gone to its menu") next->SetFocus();
+    probe::ProcessEvents(20);
+    EXPECT_EQ(Of(*memo).Editor() != nullptr, c.stays);
+    EXPECT_EQ(LinesOf(*memo), used);
+    if (c.stays) continue;
+    EXPECT_EQ(used, stored);
+    memo->SetFocus();
+    probe::ProcessEvents(20);
+    ASSERT_NE(Of(*memo).Editor(), nullptr) << "made again for the next focus";
+    EXPECT_EQ(QApplication::focusWidget(), Of(*memo).Editor());
+    EXPECT_EQ(LinesOf(*memo), stored);
+  }
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <QDragEnterEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -75,6 +77,14 @@ class MemoEditor final : public QPlainTextEdit {
     impl_->lines.Invalidate();
     QPlainTextEdit::resizeEvent(event);
     impl_->laidOutWidth = event->size().width();
+  }
+
+  void focusOutEvent(QFocusEvent* event) override {
+    QPlainTextEdit::focusOutEvent(event);
+    // Not for its own menu, after which it has the focus again.
+    if (event->reason() == Qt::PopupFocusReason) return;
+    QMetaObject::invokeMethod(
+        this, [impl = impl_] { impl->DropUnusedEditor(); }, Qt::QueuedConnection);
   }
 
   // By then the editor has laid itself out for the new font, style (its
@@ -266,6 +276,26 @@ QPlainTextEdit* MemoImpl::MakeEditor() {
   // A style's margins can wrap the editor's lines otherwise than the drawn ones.
   MayHaveRewrapped();
   return e;
+}
+
+void MemoImpl::DropUnusedEditor() {
+  QPlainTextEdit* e = editor;
+  if (!e || !widget || e->hasFocus()) return;
+  const QTextCursor cursor = e->textCursor();
+  if (e->document()->isUndoAvailable() || e->document()->isRedoAvailable() || cursor.position() != 0 ||
+      cursor.hasSelection() || e->verticalScrollBar()->value() != 0 ||
+      e->horizontalScrollBar()->value() != 0)
+    return;
+  drawn = MemoDrawnText{};
+  // The text as it stands, hard spaces and all, a paragraph to a line.
+  drawn.text = e->document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  laidOutWidth = -1;
+  editor = nullptr;
+  widget->setFocusProxy(nullptr);
+  e->hide();
+  e->deleteLater();
+  lines.Invalidate();
+  widget->update();
 }
 
 void MemoImpl::EditorChanged() {

@@ -73,6 +73,11 @@ struct MemoImpl : ControlImpl {
   QPlainTextEdit* Editor() const { return editor.data(); }
   // The editor, made now if there is none yet.
   QPlainTextEdit* MakeEditor();
+  // The editor goes again, and the text is drawn, when it lost the focus with
+  // nothing of its own to keep: no change to take back or redo, the caret at
+  // the start with nothing selected, the text not scrolled. A note that was
+  // only passed through keeps no editor, which is a handful of widgets.
+  void DropUnusedEditor();
   // The drawn text, laid out for the memo's current width and font.
   const MemoDrawnText& DrawnText();
   void TextChanged();
