@@ -14,7 +14,7 @@
 #     of that came after its store was written
 #   - Vimo Pinlet's X round trips per note until every note is drawn (waits
 #     for an answer not yet in; which requests and callers they were, with
-#     BENCH_CALLERS)
+#     BENCH_CALLERS), and how long the program stood in them
 #   - the floor beside each start and end, on the same kind of fresh desktop:
 #     a bare X client mapping as many windows of a note's size, placed by
 #     position hints, until all are mapped, and then ending its connection,
@@ -56,6 +56,12 @@
 # than 1,000 for no wait at all: past 61,439 requests Xlib walks every Xlib
 # request it has not seen answered (the WM_NAME that Qt writes through Xlib
 # with every title it gives a window), 28,500 waits for answers already in.
+# The time the program stood in those waits, 2026-12-26, no window manager:
+# 49 / 430 / 6,116 ms of a start that had every note drawn at 848 / 1,657 /
+# 12,551 ms (the same command, BENCH_FLOORS=1). In one run with 10,000 notes
+# and the waits split by request, the two syncs of each note took 3.6 s and
+# the two reads 2.2 s, while Xvfb used 4.9 s of CPU and the program 8.3 s (its
+# X event thread included): while it waits, the program makes no next note.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -208,7 +214,8 @@ measure() {
     local start pid t
     start=$(us)
     if [ "$prog" = pinlet ]; then
-      LD_PRELOAD=$rt X11_ROUND_TRIPS_FILE=$cfg/round-trips X11_ROUND_TRIPS_CALLERS=$cfg/round-trip-callers \
+      LD_PRELOAD=$rt X11_ROUND_TRIPS_FILE=$cfg/round-trips X11_ROUND_TRIPS_WAITED=$cfg/round-trips-waited \
+        X11_ROUND_TRIPS_CALLERS=$cfg/round-trip-callers \
         "$pinlet" >>"$cfg/program.log" 2>&1 &
     else
       xpad >>"$cfg/program.log" 2>&1 &
@@ -216,6 +223,7 @@ measure() {
     pid=$!
     wait_until 60 icon_docked && echo "icon_ms=$(ms_since "$start")"
     round_trips() { [ -f "$cfg/round-trips" ] && od -An -t u8 "$cfg/round-trips" | tr -d ' '; }
+    waited_ms() { [ -f "$cfg/round-trips-waited" ] && echo $(( $(od -An -t u8 "$cfg/round-trips-waited") / 1000000 )); }
     local splash_seen= gone_watch=
     if [ "$prog" = pinlet ]; then
       "$xw" wait vimo-pinlet 1 10 "Vimo Pinlet" >/dev/null && splash_seen=$(us) &&
@@ -239,6 +247,7 @@ measure() {
       local trips
       trips=$(round_trips)
       echo "round_trips=$trips"
+      echo "waited_ms=$(waited_ms)"
       [ -n "${BENCH_CALLERS:-}" ] && [ "$prog" = pinlet ] && keep_callers "$cfg/round-trip-callers" "$trips" \
         "$BENCH_CALLERS/pinlet-$n-$wm.txt"
       [ -n "$splash_seen" ] && echo "drawn_after_splash_ms=$(( (drawn_at - splash_seen) / 1000 - 500 ))"
@@ -340,7 +349,7 @@ for prog in $programs; do
       log "$prog: $n notes, openbox, SIGTERM"
       out=$(measure "$prog" "$n" term openbox)
       for k in mapped_ms after_splash_ms drawn_ms drawn_after_splash_ms mapped_after_gone_ms drawn_after_gone_ms \
-        mapped rss_kb end_ms status store_bytes round_trips end_after_store_ms; do
+        mapped rss_kb end_ms status store_bytes round_trips waited_ms end_after_store_ms; do
         R[$prog,$k,$n]=$(get $k "$out")
       done
     fi
@@ -348,7 +357,7 @@ for prog in $programs; do
       log "$prog: $n notes, no window manager, own way out"
       out=$(measure "$prog" "$n" own none)
       for k in mapped_ms after_splash_ms drawn_ms drawn_after_splash_ms mapped_after_gone_ms drawn_after_gone_ms \
-        mapped end_ms status round_trips end_after_store_ms; do
+        mapped end_ms status round_trips waited_ms end_after_store_ms; do
         R[$prog,$k,$n,none]=$(get $k "$out")
       done
     fi
@@ -403,6 +412,7 @@ for n in $sizes; do
   row "    beyond the splash's 500 ms" "$(v pinlet,drawn_after_splash_ms,$n)" "-"
   row "  after the splash went: mapped, drawn, ms" "$(v pinlet,mapped_after_gone_ms,$n), $(v pinlet,drawn_after_gone_ms,$n)" "-"
   row "  X round trips per note, until drawn" "$(per "${R[pinlet,round_trips,$n]:-}" "$n")" "-"
+  row "    time stood in them, ms" "$(v pinlet,waited_ms,$n)" "-"
   floor_row "  floor: a bare client's $n windows mapped, ms" floor_mapped_ms ",$n"
   if [ "$n" -ge 100 ]; then
     row "  the same without a window manager, ms" "$(v pinlet,mapped_ms,$n,none)" "$(v xpad,mapped_ms,$n,none)"
@@ -412,6 +422,7 @@ for n in $sizes; do
     row "    after the splash went: mapped, drawn, ms" \
       "$(v pinlet,mapped_after_gone_ms,$n,none), $(v pinlet,drawn_after_gone_ms,$n,none)" "-"
     row "    X round trips per note, until drawn" "$(per "${R[pinlet,round_trips,$n,none]:-}" "$n")" "-"
+    row "      time stood in them, ms" "$(v pinlet,waited_ms,$n,none)" "-"
     floor_row "    floor: a bare client's $n windows mapped, ms" floor_mapped_ms ",$n,none"
   fi
   row "  notes mapped (of $n)" "$(v pinlet,mapped,$n)" "$(v xpad,mapped,$n)"

@@ -4,6 +4,8 @@
 // they were.
 //
 //   LD_PRELOAD=x11_round_trips.so X11_ROUND_TRIPS_FILE=FILE program...
+//   X11_ROUND_TRIPS_WAITED=FILE3 as well: FILE3, 8 bytes like FILE, holds the
+//       nanoseconds the program stood in those trips, until each answer came
 //   X11_ROUND_TRIPS_CALLERS=FILE2 as well: FILE2 is written anew once the
 //       program has made no trip for 100 ms, and as it ends: "total N", then one line a
 //       request and caller, most trips first:
@@ -40,8 +42,9 @@
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
-static _Atomic uint64_t fallback;
+static _Atomic uint64_t fallback, waitedFallback;
 static _Atomic uint64_t* counter = &fallback;
+static _Atomic uint64_t* waitedNs = &waitedFallback;
 
 // ---- which request each sequence number was (the last 4096 sent)
 
@@ -203,18 +206,25 @@ __attribute__((destructor)) static void WriteLastCallers(void) {
   if (callersPath) WriteCallersOnce(*counter);
 }
 
-__attribute__((constructor)) static void OpenCounter(void) {
-  const char* path = getenv("X11_ROUND_TRIPS_FILE");
-  if (path) {
-    int fd = open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      if (ftruncate(fd, sizeof(uint64_t)) == 0) {
-        void* shared = mmap(NULL, sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        if (shared != MAP_FAILED) counter = shared;
-      }
-      close(fd);
-    }
+// An 8-byte file that others read as the program runs, or NULL.
+static _Atomic uint64_t* SharedCount(const char* variable) {
+  const char* path = getenv(variable);
+  if (!path) return NULL;
+  void* shared = MAP_FAILED;
+  int fd = open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    if (ftruncate(fd, sizeof(uint64_t)) == 0)
+      shared = mmap(NULL, sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
   }
+  return shared == MAP_FAILED ? NULL : shared;
+}
+
+__attribute__((constructor)) static void OpenCounter(void) {
+  _Atomic uint64_t* shared = SharedCount("X11_ROUND_TRIPS_FILE");
+  if (shared) counter = shared;
+  shared = SharedCount("X11_ROUND_TRIPS_WAITED");
+  if (shared) waitedNs = shared;
   callersPath = getenv("X11_ROUND_TRIPS_CALLERS");
   if (callersPath) {
     // The program blocks the signals it handles in every thread it starts;
@@ -280,6 +290,12 @@ uint64_t xcb_send_request_with_fds64(xcb_connection_t* c, int flags, struct iove
   return sequence;
 }
 
+static uint64_t NowNs(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (uint64_t)t.tv_sec * 1000000000u + (uint64_t)t.tv_nsec;
+}
+
 // Hands back an answer that is in already (1), else leaves the wait to libxcb (0).
 static int Took(int polled, xcb_generic_error_t* error, xcb_generic_error_t** e) {
   if (!polled) return 0;
@@ -303,7 +319,10 @@ void* xcb_wait_for_reply(xcb_connection_t* c, unsigned int request, xcb_generic_
   void* reply;
   if (Arrived(c, request, &reply, e)) return reply;
   Note(request);
-  return real(c, request, e);
+  const uint64_t from = NowNs();
+  reply = real(c, request, e);
+  *waitedNs += NowNs() - from;
+  return reply;
 }
 
 void* xcb_wait_for_reply64(xcb_connection_t* c, uint64_t request, xcb_generic_error_t** e) {
@@ -311,7 +330,10 @@ void* xcb_wait_for_reply64(xcb_connection_t* c, uint64_t request, xcb_generic_er
   void* reply;
   if (Arrived64(c, request, &reply, e)) return reply;
   Note(request);
-  return real(c, request, e);
+  const uint64_t from = NowNs();
+  reply = real(c, request, e);
+  *waitedNs += NowNs() - from;
+  return reply;
 }
 
 xcb_generic_error_t* xcb_request_check(xcb_connection_t* c, xcb_void_cookie_t cookie) {
@@ -320,5 +342,8 @@ xcb_generic_error_t* xcb_request_check(xcb_connection_t* c, xcb_void_cookie_t co
   xcb_generic_error_t* error;
   if (Arrived(c, cookie.sequence, &reply, &error)) return error;
   Note(cookie.sequence);
-  return real(c, cookie);
+  const uint64_t from = NowNs();
+  error = real(c, cookie);
+  *waitedNs += NowNs() - from;
+  return error;
 }

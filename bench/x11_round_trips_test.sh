@@ -29,8 +29,9 @@ cases=(
 )
 for entry in "${cases[@]}"; do
   read -r name low high request <<<"$entry"
-  count=$work/$name.count callers=$work/$name.callers
-  output=$(X11_ROUND_TRIPS_FILE=$count X11_ROUND_TRIPS_CALLERS=$callers LD_PRELOAD=$counter "$probe" "$name")
+  count=$work/$name.count callers=$work/$name.callers waited=$work/$name.waited
+  output=$(X11_ROUND_TRIPS_FILE=$count X11_ROUND_TRIPS_WAITED=$waited X11_ROUND_TRIPS_CALLERS=$callers \
+    LD_PRELOAD=$counter "$probe" "$name")
   status=$?
   if [ "$status" = 77 ]; then
     echo "skip $name: no Xlib here"
@@ -38,6 +39,7 @@ for entry in "${cases[@]}"; do
   fi
   from=$(sed -n 's/^from //p' <<<"$output")
   total=$(od -An -t u8 "$count" | tr -d ' ')
+  waited_ns=$(od -An -t u8 "$waited" 2>/dev/null | tr -d ' ')
   own=$((total - ${from:-0}))
   # The callers are written once the program has made no trip for 100 ms.
   for _ in $(seq 50); do
@@ -50,6 +52,9 @@ for entry in "${cases[@]}"; do
     failed=1
   elif [ "$own" -lt "$low" ] || [ "$own" -gt "$high" ]; then
     echo "FAIL $name: $own round trips counted, $low to $high made"
+    failed=1
+  elif [ "${waited_ns:-0}" -le 0 ]; then
+    echo "FAIL $name: $total trips counted and no time stood in them"
     failed=1
   elif [ "$(head -n 1 "$callers" 2>/dev/null)" != "total $total" ]; then
     echo "FAIL $name: the callers list $(head -n 1 "$callers" 2>/dev/null || echo nothing), not $total trips"
