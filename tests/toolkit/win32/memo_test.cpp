@@ -3,6 +3,8 @@
 // and only the control's own context menu ever opens.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,37 @@ std::vector<std::string> Lines(const tk::TMemo& memo) {
   std::vector<std::string> out;
   for (int i = 0; i < memo.Lines().Count(); ++i) out.push_back(memo.Lines().Get(i));
   return out;
+}
+
+// What the control shows on the screen, as rows of 0x00BBGGRR, with the caret
+// hidden: it blinks.
+std::vector<std::uint32_t> Shown(const tk::TMemo& memo) {
+  ::HWND edit = Hwnd(memo);
+  HideCaret(edit);
+  RECT r;
+  GetClientRect(edit, &r);
+  HDC dc = GetDC(edit);
+  HDC memory = CreateCompatibleDC(dc);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = r.right;
+  info.bmiHeader.biHeight = -r.bottom;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
+  const auto* first = static_cast<const std::uint32_t*>(bits);
+  std::vector<std::uint32_t> pixels(first, first + static_cast<std::size_t>(r.right) * r.bottom);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(edit, dc);
+  ShowCaret(edit);
+  for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
+  return pixels;
 }
 
 struct MemoOnAForm : ::testing::Test {
@@ -110,6 +143,73 @@ TEST_F(MemoOnAForm, TheContextMenuIsTheControlsOwnAndNeverTheEditors) {
   probe::ProcessEvents(150);
   EXPECT_FALSE(systemMenuOpened);
   EXPECT_EQ(presenter.shown.size(), 1u);
+}
+
+// The tray menu's options restack a note, hide it and show it again: its
+// control shows the same wrapped lines, drawn as before, every time.
+TEST(MemoRedrawTest, ANotesTextIsDrawnAsBeforeAfterEveryWayTheOptionsActOnIt) {
+  struct Way {
+    const char* what;
+    std::function<void(tk::TForm&)> act;
+  };
+  const std::vector<Way> ways = {
+      {"made normal", [](tk::TForm& f) { f.SetFormStyle(tk::fsNormal); }},
+      {"made stay-on-top", [](tk::TForm& f) { f.SetFormStyle(tk::fsStayOnTop); }},
+      {"hidden and shown", [](tk::TForm& f) { f.Hide(); f.Show(); }},
+      {"hidden, made normal, shown", [](tk::TForm& f) {
+         f.Hide();
+         probe::ProcessEvents(20);
+         f.SetFormStyle(tk::fsNormal);
+         f.Show();
+       }},
+      {"normal, hidden and shown at once", [](tk::TForm& f) {
+         f.SetFormStyle(tk::fsNormal);
+         f.Hide();
+         f.Show();
+       }},
+      {"hidden, made stay-on-top, shown", [](tk::TForm& f) {
+         f.Hide();
+         probe::ProcessEvents(20);
+         f.SetFormStyle(tk::fsStayOnTop);
+         f.Show();
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    tk::TForm note(nullptr);
+    note.SetBorderStyle(tk::bsSizeToolWin);
+    note.SetFormStyle(tk::fsStayOnTop);
+    note.SetColor(tk::clYellow);
+    note.SetFont(tk::TFont{"MS Sans Serif", -11, tk::clWindowText});
+    note.SetBounds(200, 150, 122, 92);
+    auto* memo = new tk::TMemo(&note, &note);
+    memo->SetColor(tk::clYellow);
+    memo->SetBounds(0, 0, note.ClientWidth(), note.ClientHeight());
+    memo->Lines().Add("The quick brown fox jumps over the lazy dog");
+    memo->Lines().Add("end");
+    note.SetActiveControl(memo);
+    note.Show();
+    probe::ProcessEvents(50);
+    const std::vector<std::string> lines = Lines(*memo);
+    const std::vector<std::uint32_t> before = Shown(*memo);
+    ASSERT_GT(lines.size(), 2u);
+    // Text is drawn: dark pixels on the yellow.
+    const auto dark = [](const std::vector<std::uint32_t>& p) {
+      int n = 0;
+      for (std::uint32_t c : p) n += ((c >> 16) & 0xFF) < 0x80 && ((c >> 8) & 0xFF) < 0x80 ? 1 : 0;
+      return n;
+    };
+    ASSERT_GT(dark(before), 100);
+
+    way.act(note);
+    probe::ProcessEvents(50);
+    EXPECT_TRUE(note.Visible());
+    EXPECT_EQ(Lines(*memo), lines);
+    const std::vector<std::uint32_t> after = Shown(*memo);
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(dark(after), dark(before));
+    EXPECT_TRUE(after == before) << "the text is not drawn as it was";
+  }
 }
 
 }  // namespace
