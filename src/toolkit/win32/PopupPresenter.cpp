@@ -16,6 +16,11 @@ void CollectCommands(const TMenuItem& root, std::vector<TMenuItem*>& commands) {
     }
   }
 }
+
+bool ProgramInForeground() {
+  ::HWND foreground = GetForegroundWindow();
+  return foreground && GetWindowThreadProcessId(foreground, nullptr) == GetCurrentThreadId();
+}
 }  // namespace
 
 HMENU BuildMenu(const TMenuItem& root, std::vector<TMenuItem*>& commands) {
@@ -44,9 +49,11 @@ void PopupPresenter::Popup(TPopupMenu& menu, TPoint at) {
   std::vector<TMenuItem*> commands;
   HMENU native = BuildMenu(menu.Items(), commands);
   ::HWND owner = OwnerWindow();
-  // A menu opened for a window that is not in the foreground would not close
-  // when the user clicks elsewhere.
-  SetForegroundWindow(owner);
+  // A menu opened while the program is not in the foreground (from the tray
+  // icon) would not close when the user clicks elsewhere. One opened in a
+  // window of the program's (a note's editor) leaves that window active, with
+  // the keyboard where it was, for after the menu.
+  if (!ProgramInForeground()) SetForegroundWindow(owner);
   const UINT chosen = static_cast<UINT>(
       TrackPopupMenu(native, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.X,
                      at.Y, 0, owner, nullptr));

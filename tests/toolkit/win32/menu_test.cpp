@@ -7,13 +7,17 @@
 #include <vector>
 
 #include "ErrorBoxes.h"
+#include "FreshApplication.h"
 #include "NativeWindows.h"
 #include "support/BackendMain.h"
 #include "support/ToolkitProbe.h"
+#include "toolkit/Forms.h"
 #include "toolkit/Menus.h"
 #include "toolkit/win32/PopupPresenter.h"
 
 namespace {
+
+using win32test::Hwnd;
 
 const bool kBoxes = testsupport::BeforeBackend([] { tk::SetMessageBoxes(&ErrorBoxes()); });
 
@@ -76,12 +80,14 @@ TEST(MenuTest, TheNativeMenuHasTheItemsCheckMarksSeparatorsAndSubmenus) {
 struct OpenedAt {
   RECT rect{};
   bool open = false;
+  ::HWND active = nullptr;  // the thread's active window while it was open
 };
 OpenedAt PopupAndPress(tk::TPopupMenu& menu, int x, int y, std::vector<WORD> keys) {
   OpenedAt seen;
   probe::Later(150, [&seen, keys] {
     ::HWND window = FindWindowA("#32768", nullptr);
     seen.open = window && IsWindowVisible(window);
+    seen.active = GetActiveWindow();
     if (seen.open) GetWindowRect(window, &seen.rect);
     for (WORD vk : keys) {
       INPUT in[2] = {};
@@ -124,6 +130,66 @@ TEST(MenuTest, AFailingItemEndsInTheErrorBox) {
   ASSERT_EQ(ErrorBoxes().shown.size(), 1u);
   EXPECT_EQ(ErrorBoxes().shown[0].text, "Unable to write to vimo.ini.");
   EXPECT_EQ(ErrorBoxes().shown[0].kind, tk::TMessageKind::Stop);
+}
+
+// A note's context menu, opened in the window the user works in, leaves that
+// window active with the keyboard in its editor: what is typed after Escape
+// lands there, and an item that hides the window hands the keyboard on to the
+// window the program picks.
+TEST(MenuTest, AMenuOpenedFromTheActiveWindowLeavesItTheKeyboard) {
+  struct Case {
+    const char* what;
+    std::vector<WORD> keys;
+    bool hides;
+  };
+  const Case cases[] = {
+      {"closed by Escape", {VK_ESCAPE}, false},
+      {"an item that hides the window", {VK_DOWN, VK_RETURN}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshApplication fresh;
+    struct Note {
+      tk::TForm form{nullptr};
+      tk::TMemo* memo = new tk::TMemo(&form, &form);
+      explicit Note(int left) {
+        form.SetBorderStyle(tk::bsSizeToolWin);
+        form.SetBounds(left, 120, 160, 120);
+        memo->SetBounds(0, 0, form.ClientWidth(), form.ClientHeight());
+        form.SetActiveControl(memo);
+      }
+    } older(100), note(400);
+    fresh.app->NextActiveForm = [&] { return &older.form; };
+    older.form.Show();
+    note.form.Show();
+    ASSERT_TRUE(probe::ProcessUntil([&] { return probe::IsActive(note.form) && note.memo->Focused(); }));
+
+    tk::TPopupMenu menu(nullptr);
+    auto* exit = new tk::TMenuItem(&menu, "Exit");
+    menu.Items().Add(exit);
+    exit->OnClick = [&](tk::TObject*) { note.form.Hide(); };
+    const OpenedAt seen = PopupAndPress(menu, 450, 160, c.keys);
+    ASSERT_TRUE(seen.open);
+    EXPECT_EQ(seen.active, Hwnd(note.form)) << "the menu took the activation from the window";
+    probe::ProcessEvents(30);
+
+    EXPECT_EQ(note.form.Visible(), !c.hides);
+    const auto& kept = c.hides ? older : note;
+    EXPECT_TRUE(probe::ProcessUntil([&] { return probe::IsActive(kept.form) && kept.memo->Focused(); }));
+    EXPECT_EQ(GetForegroundWindow(), Hwnd(kept.form));
+    // Typed as the keyboard types, to whatever has the focus.
+    for (wchar_t ch : {L'o', L'k'}) {
+      INPUT in[2] = {};
+      in[0].type = in[1].type = INPUT_KEYBOARD;
+      in[0].ki.wScan = in[1].ki.wScan = static_cast<WORD>(ch);
+      in[0].ki.dwFlags = KEYEVENTF_UNICODE;
+      in[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+      SendInput(2, in, sizeof in[0]);
+    }
+    probe::ProcessUntil([&] { return kept.memo->Text() == "ok"; }, 1000);
+    EXPECT_EQ(kept.memo->Text(), "ok");
+    fresh.app->NextActiveForm = nullptr;
+  }
 }
 
 }  // namespace
