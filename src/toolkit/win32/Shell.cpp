@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "toolkit/win32/EventLoop.h"
 #include "toolkit/win32/Native.h"
 
 namespace tk::win32 {
@@ -10,7 +11,8 @@ Shell::Shell() : Shell([](::DWORD message, ::NOTIFYICONDATAA* data) {
   return ::Shell_NotifyIconA(message, data);
 }) {}
 
-Shell::Shell(Notify notify) : notify_(std::move(notify)) {
+Shell::Shell(Notify notify, TaskbarPresent present, std::chrono::milliseconds wait)
+    : notify_(std::move(notify)), taskbarPresent_(std::move(present)), wait_(wait) {
   listener_ = AddBroadcastListener([this](UINT msg, ::WPARAM, ::LPARAM) {
     if (msg == TaskbarCreatedMessage()) AddIconsAgain();
   });
@@ -33,9 +35,25 @@ Shell::~Shell() { RemoveBroadcastListener(listener_); }
   return record;
 }
 
+bool Shell::TaskbarThere() { return FindWindowA("Shell_TrayWnd", nullptr) != nullptr; }
+
+BOOL Shell::AddOnceTheTaskbarComes(::NOTIFYICONDATAA& record) {
+  // A taskbar that is there and refuses the icon refuses it for good.
+  if (taskbarPresent_()) return FALSE;
+  const auto until = std::chrono::steady_clock::now() + wait_;
+  while (std::chrono::steady_clock::now() < until) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+    TheLoop().ProcessMessages();
+    // Explorer makes its window a moment before it takes icons.
+    if (taskbarPresent_() && notify_(NIM_ADD, &record)) return TRUE;
+  }
+  return FALSE;
+}
+
 tk::BOOL Shell::NotifyIcon(tk::DWORD message, const tk::NOTIFYICONDATAA& data) {
   ::NOTIFYICONDATAA record = NativeRecord(data);
-  const BOOL ok = notify_(message, &record);
+  BOOL ok = notify_(message, &record);
+  if (!ok && message == NIM_ADD) ok = AddOnceTheTaskbarComes(record);
   const auto key = std::make_pair(data.hWnd, data.uID);
   switch (message) {
     case NIM_ADD:

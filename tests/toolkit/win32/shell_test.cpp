@@ -3,10 +3,12 @@
 // real call under Wine.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
 #include "about/Pictures.h"
+#include "support/ToolkitProbe.h"
 #include "toolkit/Icon.h"
 #include "toolkit/Messages.h"
 #include "toolkit/win32/Native.h"
@@ -90,6 +92,54 @@ TEST(ShellTest, IconsAreAddedAgainWhenTheTaskbarIsMadeAnew) {
   requests.clear();
   SendMessageA(tk::win32::OwnerWindow(), tk::win32::TaskbarCreatedMessage(), 0, 0);
   EXPECT_TRUE(requests.empty());
+}
+
+// A program started with the session may come before Explorer's taskbar: its
+// icon goes in once the taskbar is there and takes icons, and the messages go
+// on meanwhile. A taskbar that is there and refuses, or none within the wait,
+// is a failure.
+TEST(ShellTest, AnIconAddedBeforeTheTaskbarGoesInOnceItIsThere) {
+  struct Case {
+    const char* what;
+    int absentLooks;      // looks at the taskbar that find none (-1: it never comes)
+    int refusalsAfter;    // NIM_ADD refused once it is there (it is still starting)
+    BOOL added;
+    int requests;         // NIM_ADD requests made in all
+  };
+  const Case cases[] = {
+      {"there from the start, refusing", 0, 1, FALSE, 1},
+      {"comes after a while", 4, 0, TRUE, 2},
+      {"comes, and takes icons a moment later", 3, 2, TRUE, 4},
+      {"never comes", -1, 0, FALSE, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int looks = 0, requests = 0, refusalsLeft = c.refusalsAfter;
+    const auto there = [&] { return c.absentLooks >= 0 && looks > c.absentLooks; };
+    tk::win32::Shell shell(
+        [&](DWORD message, NOTIFYICONDATAA*) -> BOOL {
+          if (message != NIM_ADD) return TRUE;
+          ++requests;
+          if (!there()) return FALSE;
+          if (refusalsLeft > 0) return --refusalsLeft, FALSE;
+          return TRUE;
+        },
+        [&] { ++looks; return there(); }, std::chrono::milliseconds(1500));
+    TrayRecord tray;
+    bool heard = false;
+    probe::Later(20, [&] { heard = true; });
+    EXPECT_EQ(shell.NotifyIcon(NIM_ADD, tray.data), c.added);
+    EXPECT_EQ(requests, c.requests);
+    if (c.absentLooks != 0) {
+      EXPECT_TRUE(heard) << "no message was handled while the icon waited";
+    }
+    // An icon that went in is put back when the taskbar is made anew.
+    requests = 0;
+    SendMessageA(tk::win32::OwnerWindow(), tk::win32::TaskbarCreatedMessage(), 0, 0);
+    EXPECT_EQ(requests, c.added ? 1 : 0);
+    shell.NotifyIcon(NIM_DELETE, tray.data);
+    probe::ProcessEvents(30);
+  }
 }
 
 // The clicks on the icon are the end-to-end test's (tests/toolkit/win32/program_e2e.sh).
