@@ -75,8 +75,19 @@ class MemoLines final : public TStrings {
     text += line;
     text += "\r\n";
     ProgramChange change(impl_);
+    // The line goes in at the end; the caret, the selection and the view stay
+    // where they were (a stored note shows its first lines, the caret at its start).
+    ::DWORD selStart = 0, selEnd = 0;
+    SendMessageA(edit, EM_GETSEL, reinterpret_cast<::WPARAM>(&selStart), reinterpret_cast<::LPARAM>(&selEnd));
+    const ::LRESULT firstInView = SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+    SendMessageA(edit, WM_SETREDRAW, FALSE, 0);
     SendMessageA(edit, EM_SETSEL, static_cast<::WPARAM>(end), static_cast<::LPARAM>(end));
     SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<::LPARAM>(text.c_str()));
+    SendMessageA(edit, EM_SETSEL, selStart, selEnd);
+    const ::LRESULT scrolled = SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+    SendMessageA(edit, EM_LINESCROLL, 0, firstInView - scrolled);
+    SendMessageA(edit, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(edit, nullptr, TRUE);
   }
 
   void Clear() override {

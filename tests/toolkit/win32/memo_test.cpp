@@ -93,6 +93,42 @@ TEST_F(MemoOnAForm, LinesAreTheControlsDisplayedLinesWithoutTheEmptyLastOne) {
   EXPECT_EQ(memo->Text().substr(memo->Text().size() - 5), "end\r\n");
 }
 
+// Lines the program adds (a stored note's, at the start) go in at the end
+// without moving the caret, the selection or the view: a note taller than its
+// window shows its first lines, with the caret at its start, as before.
+TEST_F(MemoOnAForm, AddedLinesLeaveTheCaretTheSelectionAndTheViewWhereTheyWere) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> before;  // lines already there
+    DWORD selStart, selEnd;           // the selection then
+    int scrolledTo;                   // the first line in view then
+  };
+  const std::vector<std::string> many(20, "a line of the note");  // 20 characters a line
+  const Case cases[] = {
+      {"a new memo", {}, 0, 0, 0},
+      {"text selected in the middle", many, 22, 30, 0},
+      {"the caret at the end, the view scrolled there", many, 20 * 20, 20 * 20, 10},
+      {"scrolled by the user, the caret at the start", many, 0, 0, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    memo->Lines().Clear();
+    for (const std::string& line : c.before) memo->Lines().Add(line);
+    SendMessageA(Hwnd(*memo), EM_SETSEL, c.selStart, c.selEnd);
+    const LRESULT first = SendMessageA(Hwnd(*memo), EM_GETFIRSTVISIBLELINE, 0, 0);
+    SendMessageA(Hwnd(*memo), EM_LINESCROLL, 0, c.scrolledTo - first);
+    ASSERT_EQ(SendMessageA(Hwnd(*memo), EM_GETFIRSTVISIBLELINE, 0, 0), c.scrolledTo);
+
+    for (int i = 0; i < 10; ++i) memo->Lines().Add("an added line " + std::to_string(i));
+    DWORD start = 0, end = 0;
+    SendMessageA(Hwnd(*memo), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, c.selStart);
+    EXPECT_EQ(end, c.selEnd);
+    EXPECT_EQ(SendMessageA(Hwnd(*memo), EM_GETFIRSTVISIBLELINE, 0, 0), c.scrolledTo);
+    EXPECT_EQ(Lines(*memo).back(), "an added line 9");
+  }
+}
+
 TEST_F(MemoOnAForm, WrapsWordsWithoutFrameScrollBarsOrLengthLimit) {
   EXPECT_TRUE(Style(*memo) & ES_MULTILINE);
   EXPECT_FALSE(Style(*memo) & (WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL | WS_BORDER));
