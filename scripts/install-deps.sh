@@ -6,8 +6,8 @@ set -euo pipefail
 declare -A GROUP
 GROUP[build]="cmake ninja-build make g++ pkg-config qt6-base-dev libxcb1-dev libxcb-xfixes0-dev libx11-dev libgtest-dev libgmock-dev googletest libbenchmark-dev"
 GROUP[run]="xvfb openbox trayer xdotool x11-utils imagemagick x11vnc"
-GROUP[test]="clang libclang-rt-dev xvfb openbox trayer xdotool x11-utils imagemagick desktop-file-utils valgrind dbus-daemon dpkg-dev file x11-xserver-utils adwaita-qt6 qt6ct wmctrl xfce4-panel dbus-x11 dbus-bin libglib2.0-bin"
-GROUP[e2e]="xvfb openbox trayer xdotool x11-utils imagemagick desktop-file-utils dpkg-dev xpad libxcb1-dev x11-xserver-utils adwaita-qt6 qt6ct wmctrl xfce4-panel dbus-daemon dbus-x11 dbus-bin libglib2.0-bin"
+GROUP[test]="clang libclang-rt-dev xvfb openbox trayer xdotool x11-utils imagemagick desktop-file-utils valgrind dbus-daemon dpkg-dev file x11-xserver-utils adwaita-qt6 qt6ct wmctrl xfce4-panel dbus-x11 dbus-bin libglib2.0-bin xsettingsd"
+GROUP[e2e]="xvfb openbox trayer xdotool x11-utils imagemagick desktop-file-utils dpkg-dev xpad libxcb1-dev x11-xserver-utils adwaita-qt6 qt6ct wmctrl xfce4-panel dbus-daemon dbus-x11 dbus-bin libglib2.0-bin xsettingsd"
 GROUP[fuzz]="clang libclang-rt-dev"
 GROUP[win32]="cmake ninja-build g++-mingw-w64-i686 googletest wine wine32:i386 fonts-wine xvfb trayer xdotool x11-utils"
 # The package's checks: lintian, appstreamcli, hardening-check (devscripts), man.

@@ -38,6 +38,7 @@
 #include "toolkit/qt/QtMemory.h"
 #include "toolkit/qt/QtMessageBoxes.h"
 #include "toolkit/qt/QtPopupPresenter.h"
+#include "toolkit/qt/QtScaleChange.h"
 #include "toolkit/qt/QtScreen.h"
 #include "toolkit/qt/QtSessionBus.h"
 #include "toolkit/qt/QtShell.h"
@@ -53,6 +54,7 @@ struct BackendState {
   qt::QtEventLoop loop;
   std::unique_ptr<qt::CaretRest> caretRest;
   std::unique_ptr<qt::UnheardAccessibility> unheardAccessibility;
+  std::unique_ptr<qt::ScaleFollower> scaleFollower;
   // The termination watch.
   std::function<void()> onEnd;
   int signalFd = -1;
@@ -151,6 +153,7 @@ TBackend::TBackend(int& argc, char** argv) {
 
   state->caretRest = std::make_unique<qt::CaretRest>(nullptr);
   state->unheardAccessibility = std::make_unique<qt::UnheardAccessibility>(nullptr);
+  state->scaleFollower = std::make_unique<qt::ScaleFollower>(nullptr);
 
   state->platform.InstallIfEmpty<qt::QtPointer, qt::QtKeyboard, qt::QtMessageBoxes, qt::QtScreen,
                                  qt::QtPopupPresenter, qt::QtMemory>(
@@ -172,6 +175,7 @@ TBackend::~TBackend() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   s->caretRest.reset();
   s->unheardAccessibility.reset();
+  s->scaleFollower.reset();
   gState = nullptr;
 #if defined(__GLIBC__)
   // The freed notes' pages go back to the system now, while the X server may
