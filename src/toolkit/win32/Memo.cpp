@@ -1,5 +1,6 @@
 // TMemo on a multi-line EDIT control that wraps words at its right edge: its
 // lines are the lines it displays (EM_GETLINECOUNT, EM_GETLINE).
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "toolkit/Menus.h"
 #include "toolkit/win32/ControlImpl.h"
 #include "toolkit/win32/KeptException.h"
+#include "toolkit/win32/MemoDrop.h"
 #include "toolkit/win32/WindowProcs.h"
 
 namespace tk {
@@ -116,6 +118,7 @@ struct MemoImpl final : MemoState {
            0, 0, 0, 97, 57, win32::ParentWindowOf(parent));
     // No length limit of its own.
     SendMessageA(hwnd, EM_SETLIMITTEXT, 0, 0);
+    drop = std::make_unique<win32::MemoDrop>(hwnd);
   }
 
   bool Handle(UINT msg, ::WPARAM wParam, ::LPARAM lParam, ::LRESULT& result) override {
@@ -162,6 +165,8 @@ struct MemoImpl final : MemoState {
   }
 
   MemoLines lines;
+  // Goes before the window does.
+  std::unique_ptr<win32::MemoDrop> drop;
 };
 
 }  // namespace
@@ -184,5 +189,10 @@ std::string TMemo::Text() const {
 }
 
 void TMemo::SetPopupMenu(TPopupMenu* menu) { popup_ = menu; }
+
+::IDropTarget* win32::DropTargetOf(const TMemo& memo) {
+  const auto& impl = static_cast<const MemoImpl&>(memo.Impl());
+  return impl.drop ? impl.drop->Target() : nullptr;
+}
 
 }  // namespace tk

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "NativeWindows.h"
@@ -13,6 +15,7 @@
 #include "support/ToolkitProbe.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Menus.h"
+#include "toolkit/win32/MemoDrop.h"
 
 namespace {
 
@@ -179,6 +182,152 @@ TEST_F(MemoOnAForm, TheContextMenuIsTheControlsOwnAndNeverTheEditors) {
   probe::ProcessEvents(150);
   EXPECT_FALSE(systemMenuOpened);
   EXPECT_EQ(presenter.shown.size(), 1u);
+}
+
+// What another program offers in a drag: the bytes in one clipboard format.
+::IDataObject* Offered(UINT format, const std::string& bytes) {
+  if (!OpenClipboard(nullptr)) return nullptr;
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  std::memcpy(GlobalLock(memory), bytes.data(), bytes.size());
+  GlobalUnlock(memory);
+  SetClipboardData(format, memory);
+  CloseClipboard();
+  ::IDataObject* data = nullptr;
+  if (OleGetClipboard(&data) != S_OK) return nullptr;
+  return data;
+}
+
+std::string Utf16(const std::wstring& text) {
+  return std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * sizeof(wchar_t));
+}
+
+// Text dragged onto a note from another program goes in where it is let go,
+// as typed there (Undo takes it back); what is no text, and a note disabled
+// by a modal dialog, take nothing.
+TEST_F(MemoOnAForm, TextDroppedOnItGoesInWhereItIsLetGo) {
+  struct Case {
+    const char* what;
+    UINT format;
+    std::string bytes;
+    int x, y;  // where it is let go, in the control
+    bool disabled;
+    std::vector<std::string> after;
+  };
+  const UINT noText = RegisterClipboardFormatA("application/octet-stream");
+  const Case cases[] = {
+      {"text at the start", CF_TEXT, std::string("dropped ", 9), 1, 3, false, {"dropped stored"}},
+      {"text below the end", CF_TEXT, std::string("more", 5), 60, 100, false, {"stored", "more"}},
+      {"lines ended by LF alone", CF_TEXT, std::string("one\ntwo\n", 9), 1, 3, false, {"one", "two", "stored"}},
+      {"Unicode text, in the program's code page", CF_UNICODETEXT, Utf16(L"caf\u00e9 "), 1, 3, false,
+       {"caf\xe9 stored"}},
+      {"no text", noText, std::string("\x01\x02", 2), 1, 3, false, {"stored"}},
+      {"a note disabled by a modal dialog", CF_TEXT, std::string("dropped ", 9), 1, 3, true, {"stored"}},
+  };
+  form.Show();
+  probe::ProcessEvents(20);
+  ::IDropTarget* target = tk::win32::DropTargetOf(*memo);
+  ASSERT_NE(target, nullptr);
+  int changes = 0;
+  memo->OnChange = [&changes](tk::TObject*) { ++changes; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    memo->Lines().Clear();
+    memo->Lines().Add("stored");
+    changes = 0;
+    form.SetEnabled(!c.disabled);
+    ::IDataObject* data = Offered(c.format, c.bytes);
+    ASSERT_NE(data, nullptr);
+    const tk::TPoint at = probe::ScreenPoint(*memo, c.x, c.y);
+    const POINTL point{at.X, at.Y};
+    const bool takes = c.after != std::vector<std::string>{"stored"};
+    const DWORD wanted = takes ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    EXPECT_EQ(target->DragEnter(data, MK_LBUTTON, point, &effect), S_OK);
+    EXPECT_EQ(effect, wanted) << "copied, never moved";
+    effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    EXPECT_EQ(target->DragOver(MK_LBUTTON, point, &effect), S_OK);
+    EXPECT_EQ(effect, wanted);
+    effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    EXPECT_EQ(target->Drop(data, 0, point, &effect), S_OK);
+    EXPECT_EQ(effect, wanted);
+    data->Release();
+    EXPECT_EQ(Lines(*memo), c.after);
+    EXPECT_EQ(changes, takes ? 1 : 0);
+    if (takes) {
+      SendMessageA(Hwnd(*memo), EM_UNDO, 0, 0);
+      EXPECT_EQ(Lines(*memo), std::vector<std::string>{"stored"});
+    }
+  }
+  form.SetEnabled(true);
+  memo->OnChange = nullptr;
+}
+
+// A drag the window system runs (DoDragDrop), from a point outside the note
+// to its text, where the button is let go: the text goes in.
+TEST_F(MemoOnAForm, TextDraggedOntoItByTheWindowSystemGoesIn) {
+  struct Source final : ::IDropSource {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+      if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDropSource)) {
+        *object = static_cast<::IDropSource*>(this);
+        return S_OK;
+      }
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD keys) override {
+      if (escape) return DRAGDROP_S_CANCEL;
+      return (keys & MK_LBUTTON) ? S_OK : DRAGDROP_S_DROP;
+    }
+    HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+  } source;
+  memo->Lines().Add("stored");
+  form.Show();
+  probe::ProcessEvents(20);
+  ::IDataObject* data = Offered(CF_TEXT, std::string("dragged ", 9));
+  ASSERT_NE(data, nullptr);
+  // The press is on a window of the program's (a plain one: no system move
+  // starts), so that the drag's loop sees the button down.
+  tk::TForm from(nullptr);
+  from.SetBounds(400, 400, 100, 100);
+  from.Show();
+  probe::ProcessEvents(20);
+  const tk::TPoint to = probe::ScreenPoint(*memo, 1, 3);
+  SetCursorPos(450, 450);
+  INPUT press{};
+  press.type = INPUT_MOUSE;
+  press.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  SendInput(1, &press, sizeof press);
+  probe::ProcessEvents(30);
+  // The hand moves and lets go while this thread runs the drag's loop.
+  std::thread hand([to] {
+    const auto move = [](int x, int y) {
+      INPUT in{};
+      in.type = INPUT_MOUSE;
+      in.mi.dx = x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+      in.mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+      in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+      SendInput(1, &in, sizeof in);
+    };
+    for (int step = 4; step >= 0; --step) {
+      Sleep(60);
+      move(to.X + step * (450 - to.X) / 5, to.Y + step * (450 - to.Y) / 5);
+    }
+    Sleep(100);
+    INPUT release{};
+    release.type = INPUT_MOUSE;
+    release.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(1, &release, sizeof release);
+  });
+  DWORD effect = DROPEFFECT_NONE;
+  const HRESULT result = DoDragDrop(data, &source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
+  hand.join();
+  data->Release();
+  EXPECT_EQ(result, DRAGDROP_S_DROP);
+  EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_EQ(Lines(*memo), std::vector<std::string>{"dragged stored"});
 }
 
 // The tray menu's options restack a note, hide it and show it again: its
