@@ -196,11 +196,21 @@ void TPinlet::SaveBeforeEnd() {
 void TPinlet::WriteAtEnd(std::unique_ptr<store::TStoreSnapshot> copy) {
   // Written once more only when something changed since the last time.
   if (FEndSave && *copy == *FEndSave) return;
+  // A failure the user was already told of for these very notes is not told
+  // again; the try is still made, as room may have been made since.
+  const bool told = FEndFailed && *copy == *FEndFailed;
+  try {
+    // The count reset, every live note oldest first and the options, replacing
+    // the store in one step so an interrupted save loses nothing. The copy
+    // writes the same file as the main window would.
+    store::SaveAll(*copy);
+  } catch (const tk::EIniFileException&) {
+    FEndFailed = std::move(copy);
+    if (told) return;
+    throw;
+  }
+  FEndFailed.reset();
   FEndSave = std::move(copy);
-  // The count reset, every live note oldest first and the options, replacing
-  // the store in one step so an interrupted save loses nothing. The copy
-  // writes the same file as the main window would.
-  store::SaveAll(*FEndSave);
 }
 
 void TPinlet::SaveAtAbruptEnd() {

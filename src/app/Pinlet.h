@@ -62,7 +62,9 @@ class TPinlet : public tk::TForm, public store::IStoreHost {
   // The end's save, before any window is taken down: waits for a save that is
   // running, loads the stored notes if they were not yet, and writes the
   // store (raising the write error). A later call writes again only what
-  // changed since, and no more saves run while the program goes on.
+  // changed since the last write that reached the disk, and no more saves run
+  // while the program goes on. One that failed is tried again by the next
+  // call, which raises the error again only for notes that changed since.
   void SaveBeforeEnd();
   // For a process that ends without coming back to the entry (the display
   // went away): the same save from what is in memory, with no window used and
@@ -119,7 +121,7 @@ class TPinlet : public tk::TForm, public store::IStoreHost {
   // The display rules on every live note, oldest first.
   void VisualizzaLiveNotes();
   void FreeNotes();
-  // The end's write of the copy, unless the last one wrote the same.
+  // The end's write of the copy, unless the last one that succeeded wrote the same.
   void WriteAtEnd(std::unique_ptr<store::TStoreSnapshot> copy);
 
   std::int32_t FNextLeft = 21;
@@ -136,8 +138,11 @@ class TPinlet : public tk::TForm, public store::IStoreHost {
   bool FLoadBegun = false;
   // Prova is loading and showing the stored notes.
   bool FLoading = false;
-  // What the end's save wrote (or failed to write); null before it ran.
+  // What the end's save wrote; null before one succeeded.
   std::unique_ptr<store::TStoreSnapshot> FEndSave;
+  // What the last of the end's saves failed to write, its error already
+  // raised; null once one succeeded.
+  std::unique_ptr<store::TStoreSnapshot> FEndFailed;
   std::unique_ptr<TAutoSave> FAutoSave;
   // Notes were deleted since the last save was written.
   bool FBuriedSinceSave = false;

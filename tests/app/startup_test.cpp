@@ -210,6 +210,50 @@ TEST_F(PinletTest, AFailedSaveOverAFolderShowsTheErrorBoxAndLeavesTheFolder) {
   EXPECT_TRUE(std::filesystem::is_directory(home.Store()));
 }
 
+// The end's save fails, and while its error box is up the user makes room
+// or moves what was in the way: the save that follows the box writes the
+// notes; a failure that stays is said once.
+TEST_F(PinletTest, AnEndsSaveThatFailedIsTriedAgainOnceItsBoxIsClosed) {
+  struct Case {
+    const char* what;
+    bool signal;   // the end comes from a signal, which saves before the loop ends
+    bool mended;   // the user mends the cause while the box is up
+  };
+  const Case cases[] = {
+      {"a full disk, room made while the box is up (Exit)", false, true},
+      {"a full disk, room made while the box is up (signal)", true, true},
+      {"a full disk that stays full (Exit)", false, false},
+      {"a full disk that stays full (signal)", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string stored = StoreWith(1, "OnStart=1\n");
+    home.WriteStore(stored);
+    boxes.shown.clear();
+    StartAndLoad();
+    pinlet->New1Click(nullptr);
+    pinlet->Head()->Note->AddLine("typed");
+    RunFor(100);  // the new note's window settles on the screen
+    // The new store, with one note more, is larger than the old one.
+    auto limit = std::make_unique<FileSizeLimit>(stored.size());
+    boxes.whileShown = [&](const fakes::FakeMessageBoxes::Box&) {
+      if (c.mended) limit.reset();
+    };
+    if (c.signal) tk::Dispatch([this] { pinlet->SaveBeforeEnd(); });
+    Exit();
+    limit.reset();
+    boxes.whileShown = nullptr;
+    ASSERT_EQ(boxes.shown.size(), 1u) << "the failure was not said, or said again";
+    EXPECT_EQ(boxes.shown[0].text, "Unable to write to vimo.ini.");
+    if (c.mended) {
+      EXPECT_NE(home.ReadStoreText().find("0=typed\n"), std::string::npos)
+          << "the notes were lost though the disk had room again:\n" << home.ReadStoreText();
+    } else {
+      EXPECT_EQ(home.ReadStore(), stored);
+    }
+  }
+}
+
 // Hiding a window may run the program's code (the pick of the next active
 // window), which may free other windows: every window left is hidden still.
 TEST_F(PinletTest, ExitHidesEveryWindowThoughHidingOneFreesAnother) {
