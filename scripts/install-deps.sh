@@ -12,6 +12,8 @@ GROUP[fuzz]="clang libclang-rt-dev"
 GROUP[win32]="cmake ninja-build g++-mingw-w64-i686 googletest wine wine32:i386 fonts-wine xvfb trayer xdotool x11-utils"
 # The package's checks: lintian, appstreamcli, hardening-check (devscripts), man.
 GROUP[test]+=" lintian appstream devscripts man-db"
+# bindfs, for a store on a file system that refuses to change rights, as FAT does.
+GROUP[test]+=" bindfs"
 # ps, for the desktop harness: a minimal Debian lacks it.
 GROUP[run]+=" procps"
 GROUP[test]+=" procps"

@@ -185,6 +185,12 @@ void RemoveOrphans(int dir, const std::string& name) {
   ::closedir(entries);
 }
 
+// FAT and exFAT give every file and folder the rights the file system was
+// mounted with and refuse any change of them; there, what a file was made
+// with is as near as it gets. Anywhere rights are kept, the owner of a file
+// just made may change them.
+bool RightsAreTheFileSystems(int error) { return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP; }
+
 bool WriteAll(int fd, std::string_view content) {
   while (!content.empty()) {
     ssize_t n = ::write(fd, content.data(), content.size());
@@ -299,7 +305,8 @@ bool ReplaceFile(const std::string& path, const Content& content) {
   const bool unnamed = file.get() >= 0;
   if (!unnamed && !CreateNamed(dir.get(), name, file, temp)) return false;
 
-  bool ok = ::fchmod(file.get(), mode) == 0;  // exact, whatever the umask
+  // Exact, whatever the umask.
+  bool ok = ::fchmod(file.get(), mode) == 0 || RightsAreTheFileSystems(errno);
   if (ok && exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
     // Only root can give the file back to its owner; anyone else owns what they write.
     if (::fchown(file.get(), old.st_uid, old.st_gid) != 0 && ::geteuid() == 0) ok = false;
@@ -333,7 +340,8 @@ bool MakeFolder(const std::string& path) {
     if (errno != EEXIST) return false;
     return ::stat(trimmed.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   }
-  return ::chmod(trimmed.c_str(), S_IRWXU) == 0;  // exact, whatever the umask
+  // Exact, whatever the umask.
+  return ::chmod(trimmed.c_str(), S_IRWXU) == 0 || RightsAreTheFileSystems(errno);
 }
 
 }  // namespace store::fs

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -244,6 +245,57 @@ TEST(AtomicSave, ALinkedStoreIsWrittenAtItsTargetAndStaysALink) {
   store::SaveAll(loaded);
   EXPECT_TRUE(std::filesystem::is_symlink(dir.Path()));
   EXPECT_EQ(store::TIniFile(dotfiles + "/vimo.ini").ReadString("boot", "file", ""), "2");
+}
+
+// FAT and exFAT keep no rights of a file's own: they refuse every change of
+// them (EPERM), and a store kept there (a stick, a partition shared with
+// Windows) must still be saved. bindfs --chmod-deny refuses the same way.
+TEST(AtomicSave, AFileSystemThatRefusesToChangeRightsStillTakesTheStore) {
+  if (::geteuid() != 0 || std::system("command -v bindfs >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs root and bindfs";
+  const struct {
+    const char* what;
+    bool folderOnIt;  // the store's folder is there already (else the save makes it)
+    bool storeThere;  // a store is there already
+    bool linked;      // the store's place is a link to the file there
+  } cases[] = {
+      {"a store there is replaced", true, true, false},
+      {"a new store in a folder there", true, false, false},
+      {"a new folder there for a new store", false, false, false},
+      {"a link to a store there", false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempStore dir;
+    const std::string backing = dir.Root() + "/backing", mounted = dir.Root() + "/fat";
+    std::filesystem::create_directories(backing);
+    std::filesystem::create_directories(mounted);
+    if (std::system(("bindfs --chmod-deny '" + backing + "' '" + mounted + "'").c_str()) != 0)
+      GTEST_SKIP() << "bindfs cannot mount here";
+    // The store's folder on the mount, or the store linked to a file on it.
+    const std::string config = c.linked ? dir.Root() : mounted;
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const std::string folder = config + "/vimo-pinlet";
+    const std::string file = c.linked ? mounted + "/vimo.ini" : folder + "/vimo.ini";
+    if (c.folderOnIt) std::filesystem::create_directories(folder);
+    if (c.storeThere) TempStore::WriteFile(file, "[boot]\r\nfile=0\r\n");
+    if (c.linked) {
+      std::filesystem::create_directories(folder);
+      std::filesystem::create_symlink(file, folder + "/vimo.ini");
+    }
+    FakeStoreHost host;
+    host.Add({"kept on FAT"});
+    const std::string result = SaveAndReport(host);
+    const std::string saved = TempStore::ReadFile(file);
+    const mode_t mode = ModeOf(file);
+    EXPECT_EQ(std::system(("umount '" + mounted + "'").c_str()), 0);
+    EXPECT_EQ(result, "saved");
+    EXPECT_NE(saved.find("[1]\r\nline=1\r\n0=kept on FAT\r\n"), std::string::npos) << saved;
+    // Where the file system keeps the rights a file is made with, they are still the owner's only.
+    if (!c.storeThere) {
+      EXPECT_EQ(mode & 077, 0u) << std::oct << mode;
+    }
+  }
 }
 
 TEST(AtomicSave, WhatAKilledSaveLeftIsRemovedOnceItIsOld) {
