@@ -63,13 +63,17 @@ void TAutoSave::Arm(TSaveSchedule::TMillis delay) {
 
 void TAutoSave::SaveIfDue() {
   due_->SetEnabled(false);
-  if (!started_ || !schedule_.Pending()) return;
+  if (!started_ || (!schedule_.Pending() && !retry_)) return;
   const auto now = clock_();
-  if (!schedule_.Due(now)) return Arm(schedule_.DueAt() - now);
+  // The changes' schedule, or the retry of a save that failed, whichever is sooner.
+  TSaveSchedule::TMillis dueAt = schedule_.Pending() ? schedule_.DueAt() : retryAt_;
+  if (retry_) dueAt = std::min(dueAt, retryAt_);
+  if (now < dueAt) return Arm(dueAt - now);
   // One save at a time, each of everything: the next one starts when the
   // disk has the last.
   if (worker_->Busy()) return Arm(kCollectMs);
   schedule_.Taken(now);
+  retry_ = false;
   std::shared_ptr<const store::TStoreSnapshot> copy = store::TStoreSnapshot::Take(host_);
   if (saved_ && *copy == *saved_) return;  // nothing Exit would write differently
   writing_ = copy;
@@ -97,7 +101,11 @@ void TAutoSave::CollectOutcome() {
     if (OnWritten) OnWritten();
     return;
   }
-  // The file is as it was: the next change tries again, without a new box.
+  // The file is as it was: the notes are tried again, without a new box, at
+  // the next change or after a while, as room may be made meanwhile.
+  retry_ = true;
+  retryAt_ = clock_() + kRetryMs;
+  if (!schedule_.Pending()) Arm(kRetryMs);
   if (failureShown_) return;
   failureShown_ = true;
   if (tk::Application) tk::Application->ShowException(tk::EIniFileException(outcome->message));

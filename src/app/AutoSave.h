@@ -20,6 +20,8 @@ namespace app {
 class TAutoSave {
  public:
   using TClock = std::function<TSaveSchedule::TMillis()>;
+  // How long after a failed save it is tried again though nothing changed.
+  static constexpr TSaveSchedule::TMillis kRetryMs = 10000;
   // A monotonic clock in milliseconds.
   static TSaveSchedule::TMillis SteadyClock();
 
@@ -40,7 +42,8 @@ class TAutoSave {
   // The timer's work, public for tests that bring their own clock.
   void SaveIfDue();
   // Takes the worker's outcome once it is done: the error box for the first
-  // failure in a row.
+  // failure in a row. A failed save is tried again kRetryMs later, or at the
+  // next change if that is sooner.
   void CollectOutcome();
   bool Saving() const { return worker_->Busy(); }
   // After a save reached the disk, once the copy it replaced is freed.
@@ -67,6 +70,9 @@ class TAutoSave {
   bool started_ = false;
   bool changedBeforeStart_ = false;
   bool failureShown_ = false;
+  // The last save failed: it is due again at retryAt_ though nothing changes.
+  bool retry_ = false;
+  TSaveSchedule::TMillis retryAt_ = 0;
   int savesBegun_ = 0;
 };
 

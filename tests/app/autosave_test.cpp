@@ -98,6 +98,61 @@ TEST_F(AutoSaveClockTest, TypingForTenSecondsWritesTheStoreAtLeastEveryThreeSeco
   EXPECT_TRUE(boxes.shown.empty());
 }
 
+// Room may be made on a full disk without the user typing again: the notes
+// that failed to be saved are tried again after a while, without a new box,
+// and not at every turn of the loop while the disk stays full.
+TEST_F(AutoSaveClockTest, AFailedSaveIsTriedAgainAfterAWhileThoughNothingChanges) {
+  constexpr TMillis kNever = -1;
+  constexpr TMillis kRetryMs = app::TAutoSave::kRetryMs;
+  const struct {
+    const char* what;
+    TMillis roomAfter;  // after the failure, when room is made
+  } cases[] = {
+      {"room made at once", 100},
+      {"room made later", 2 * kRetryMs + 500},
+      {"the disk stays full", kNever},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string stored = "[boot]\r\nfile=0\r\n";
+    home.WriteStore(stored);
+    boxes.shown.clear();
+    fakes::FakeStoreHost host;
+    fakes::FakeNote& note = host.Add({"start"});
+    TMillis now = 0;
+    app::TAutoSave saver(host, [&] { return now; });
+    saver.Start();
+    auto limit = std::make_unique<FileSizeLimit>(stored.size());
+    note.lines = {"typed while the disk was full"};
+    saver.Changed();
+    TMillis failedAt = kNever, writtenAt = kNever;
+    std::vector<TMillis> begun;
+    for (now = 0; now <= 4 * kRetryMs && writtenAt == kNever; now += 100) {
+      if (failedAt != kNever && c.roomAfter != kNever && now >= failedAt + c.roomAfter) limit.reset();
+      const int before = saver.SavesBegun();
+      saver.SaveIfDue();
+      if (saver.SavesBegun() > before) begun.push_back(now);
+      ASSERT_TRUE(RunUntil([&] { return !saver.Saving(); }));
+      saver.CollectOutcome();
+      if (failedAt == kNever && !boxes.shown.empty()) failedAt = now;
+      if (home.ReadStoreText().find("0=typed while the disk was full\n") != std::string::npos) writtenAt = now;
+    }
+    limit.reset();
+    ASSERT_NE(failedAt, kNever) << "the first save did not fail";
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    for (std::size_t i = 1; i < begun.size(); ++i)
+      EXPECT_GE(begun[i] - begun[i - 1], kRetryMs) << "tried again too soon, try " << i;
+    if (c.roomAfter == kNever) {
+      EXPECT_EQ(writtenAt, kNever);
+      EXPECT_EQ(home.ReadStore(), stored);
+      EXPECT_GE(begun.size(), 3u) << "not tried again while the disk stayed full";
+    } else {
+      ASSERT_NE(writtenAt, kNever) << "the notes never reached the disk";
+      EXPECT_LE(writtenAt, failedAt + c.roomAfter + kRetryMs + 100);
+    }
+  }
+}
+
 // ---- the program
 
 struct FileStamp {
@@ -266,7 +321,7 @@ TEST_F(AutoSaveTest, AFailedSaveShowsOneBoxKeepsTheStoreAndIsTriedAgainAtTheNext
     RunFor(100);
     EXPECT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(home.ReadStore(), stored);
-    // Without a change nothing is tried.
+    // Without a change nothing is tried again at once.
     const int after = pinlet->AutoSave().SavesBegun();
     RunFor(1200);
     EXPECT_EQ(pinlet->AutoSave().SavesBegun(), after);
