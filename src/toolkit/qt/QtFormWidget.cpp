@@ -9,30 +9,21 @@
 #include <algorithm>
 
 #include "toolkit/FormList.h"
+#include "toolkit/qt/QtEdges.h"
 #include "toolkit/qt/QtForm.h"
 #include "toolkit/qt/QtStacking.h"
 
 namespace tk::qt {
 namespace {
 
-// A raised frame: light outer top-left, dark outer bottom-right.
+// A raised frame: the face's colour outside at the top and left, dark outside
+// at the bottom and right, and the light and shadow just inside.
 void DrawRaisedFrame(QPainter& p, QRect r) {
   const QColor face = ToQColor(clBtnFace);
-  const QColor light = ToQColor(clBtnHighlight);
   const QColor shadow = ToQColor(clBtnShadow);
-  const QColor dark = shadow.darker(160);
   p.fillRect(r, face);
-  auto edge = [&](const QColor& topLeft, const QColor& bottomRight) {
-    p.setPen(topLeft);
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(bottomRight);
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
-    r.adjust(1, 1, -1, -1);
-  };
-  edge(face, dark);
-  edge(light, shadow);
+  FillEdgeRing(p, r, face, shadow.darker(160));
+  FillEdgeRing(p, r, ToQColor(clBtnHighlight), shadow);
 }
 
 // Every note has the same caption at the same width: the caption is cut to the

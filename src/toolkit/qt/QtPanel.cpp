@@ -1,6 +1,7 @@
 // TPanel: a filled box with up to two one-pixel bevels.
 #include <QPainter>
 
+#include "toolkit/qt/QtEdges.h"
 #include "toolkit/qt/QtImpl.h"
 
 namespace tk {
@@ -26,13 +27,10 @@ class PanelWidget final : public QWidget {
     // Lowered: shadow above and left, highlight below and right; raised the other way.
     auto bevel = [&](TBevelCut cut) {
       if (cut == bvNone) return;
-      p.setPen(cut == bvLowered ? shadow : highlight);
-      p.drawLine(r.topLeft(), r.topRight());
-      p.drawLine(r.topLeft(), r.bottomLeft());
-      p.setPen(cut == bvLowered ? highlight : shadow);
-      p.drawLine(r.bottomLeft(), r.bottomRight());
-      p.drawLine(r.topRight(), r.bottomRight());
-      r.adjust(1, 1, -1, -1);
+      if (cut == bvLowered)
+        qt::FillEdgeRing(p, r, shadow, highlight);
+      else
+        qt::FillEdgeRing(p, r, highlight, shadow);
     };
     bevel(impl_->outer);
     bevel(impl_->inner);
