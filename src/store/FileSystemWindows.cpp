@@ -20,6 +20,11 @@ using tk::files::TFault;
 using tk::files::TFile;
 
 constexpr int kMaxNameTries = 16;
+// A program that has the store open keeps Windows from replacing it: a virus
+// scanner, an indexer or a backup reads a file just written for a moment. The
+// replacement is tried for about a second before it fails.
+constexpr int kMoveTries = 20;
+constexpr unsigned kMoveWaitMs = 50;
 // A temporary file this old is left from a save that was killed: a save
 // keeps its file only for the moment before the replacement.
 constexpr std::uint64_t kOrphanSeconds = 10 * 60;
@@ -59,6 +64,17 @@ bool IsTempName(const std::string& entry, const std::string& name) {
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
   }
   return true;
+}
+
+// Puts the new file in the store's place, once nothing holds the store open.
+bool MoveOverWhenLetGo(const std::string& from, const std::string& to) {
+  for (int attempt = 1;; ++attempt) {
+    if (tk::files::MoveOver(from, to)) return true;
+    const TFault fault = tk::files::LastError().fault;
+    // Windows says "denied" for a file that is open, as for one that is refused.
+    if (attempt == kMoveTries || (fault != TFault::InUse && fault != TFault::Denied)) return false;
+    tk::files::Pause(kMoveWaitMs);
+  }
 }
 
 // Removes the new files of saves that were killed before their replacement.
@@ -146,7 +162,7 @@ bool ReplaceFile(const std::string& path, const Content& content) {
   ok = file.Close() && ok;
   // The store's own attributes (hidden, say) go over to the new file.
   if (ok && old) ok = tk::files::SetCarried(temp, old->carried) || old->carried == 0;
-  ok = ok && tk::files::MoveOver(temp, path);
+  ok = ok && MoveOverWhenLetGo(temp, path);
   if (!ok) {
     tk::files::Remove(temp);
     return false;

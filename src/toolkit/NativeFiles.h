@@ -13,7 +13,8 @@
 namespace tk::files {
 
 // Why the last call that failed on this thread failed.
-enum class TFault { Missing, Denied, Exists, Other };
+// InUse: another program has the file open in a way that keeps this call out.
+enum class TFault { Missing, Denied, Exists, InUse, Other };
 struct TError {
   TFault fault;
   std::uint32_t code;  // the system's own number
@@ -75,6 +76,8 @@ struct TFound {
 };
 std::vector<TFound> Find(const std::string& pattern);
 std::uint64_t NowSeconds();
+// Lets the calling thread stand for a while.
+void Pause(unsigned milliseconds);
 
 }  // namespace tk::files
 #endif

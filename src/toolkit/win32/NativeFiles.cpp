@@ -31,6 +31,8 @@ TError LastError() {
     case ERROR_ACCESS_DENIED: return {TFault::Denied, code};
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS: return {TFault::Exists, code};
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return {TFault::InUse, code};
     default: return {TFault::Other, code};
   }
 }
@@ -142,5 +144,7 @@ std::uint64_t NowSeconds() {
   GetSystemTimeAsFileTime(&now);
   return Seconds(now);
 }
+
+void Pause(unsigned milliseconds) { Sleep(milliseconds); }
 
 }  // namespace tk::files

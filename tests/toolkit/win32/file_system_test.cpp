@@ -95,6 +95,56 @@ TEST_F(FolderTest, AFailedReplacementLeavesTheFileAsItWas) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"taken", "vimo.ini"}));
 }
 
+// Another program that has the store open (a virus scanner, an indexer or a
+// backup reading it just after a save) keeps Windows from replacing it: the
+// replacement waits a moment for it to let go, then gives up and leaves the
+// file as it was.
+struct Holder {
+  std::string path;
+  DWORD share;
+  DWORD holdMs;
+  HANDLE opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+};
+
+// Opens the file, says so, keeps it open for a while and lets go.
+DWORD WINAPI HoldOpen(LPVOID p) {
+  auto* h = static_cast<Holder*>(p);
+  HANDLE file = CreateFileA(h->path.c_str(), GENERIC_READ, h->share, nullptr, OPEN_EXISTING, 0, nullptr);
+  SetEvent(h->opened);
+  Sleep(h->holdMs);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  return 0;
+}
+
+TEST_F(FolderTest, AStoreAnotherProgramHasOpenIsReplacedOnceItLetsGo) {
+  const struct {
+    const char* what;
+    DWORD share;
+    DWORD holdMs;
+    bool replaced;
+  } cases[] = {
+      {"read with no sharing, for a moment", 0, 300, true},
+      {"read, sharing reads, for a moment", FILE_SHARE_READ, 300, true},
+      {"read, sharing everything, for a moment", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 300, true},
+      {"held on to for long", 0, 5000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(store::fs::ReplaceFile(Path("vimo.ini"), kStore));
+    Holder holder{Path("vimo.ini"), c.share, c.holdMs};
+    HANDLE thread = CreateThread(nullptr, 0, &HoldOpen, &holder, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    WaitForSingleObject(holder.opened, INFINITE);
+    const bool replaced = store::fs::ReplaceFile(Path("vimo.ini"), "[boot]\r\nfile=0\r\n");
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    CloseHandle(holder.opened);
+    EXPECT_EQ(replaced, c.replaced);
+    EXPECT_EQ(Read("vimo.ini"), c.replaced ? "[boot]\r\nfile=0\r\n" : kStore);
+    EXPECT_EQ(Names(), std::vector<std::string>{"vimo.ini"});
+  }
+}
+
 // Sets a file's last write to `minutes` ago.
 void Age(const std::string& path, int minutes) {
   HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
