@@ -142,5 +142,32 @@ for entry in "${CASES[@]}"; do
     "$(e2e_note_geometries | xargs)"
   e2e_exit_by_menu "$CASE next run"
 done
+
+# A note hidden across the change (Close All), shown again (Show All): at its
+# place, at the new scale, drawn whole.
+CASE="hidden across 96 to 192" TAG=hidden BEFORE=1 SCALE=2
+e2e_log "---- $CASE"
+xsettings_stop
+xsettings_dpi 96
+rm -rf "$STORE_DIR"
+e2e_seed_store "$NOTE_A"
+e2e_start_program
+e2e_wait_started
+e2e_wait_windows Pinlet 1 5 || e2e_abort "$CASE: the stored note is not shown"
+a=$(e2e_windows Pinlet)
+before_a=$(e2e_geometry "$a")
+e2e_menu Down Down Down Return
+e2e_wait_windows Pinlet 0 3 || e2e_fail "$CASE: \"Close All\" left the note shown"
+xsettings_dpi 192
+sleep 1.5
+e2e_menu Down Down Return
+e2e_wait_windows Pinlet 1 3 || e2e_fail "$CASE: \"Show All\" did not show the note"
+sleep 0.5
+read -r x y _ _ <<<"$before_a"
+near "$CASE: the note shown again at its place, at the new scale" "$x $y 260 200" "$(e2e_geometry "$a")"
+drawn_whole "$a" "note shown again"
+e2e_exit_by_menu "$CASE"
+near "$CASE: stored at its place in the new scale, its size kept" "$(logical "$before_a" "130 100")" \
+  "$(ini_note "$STORE" 1 | cut -d'|' -f1)"
 xsettings_stop
 e2e_finish

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QEvent>
 #include <QRect>
 #include <QWidget>
 #include <QWindow>
@@ -52,12 +53,27 @@ void ScaleFollower::Rescale(QScreen* screen) {
       w->setGeometry(native);
     else
       handle->setGeometry(QRect(native.topLeft(), w->size()));
-    // With its size in Qt's pixels the same, Qt keeps the pixels it painted
-    // into at the old scale's size, and repaints nothing.
-    if (QBackingStore* store = w->backingStore()) store->resize(w->size());
-    w->update();
-    for (QWidget* child : w->findChildren<QWidget*>()) child->update();
+    if (w->isVisible())
+      Repaint(w);
+    else
+      w->installEventFilter(this);  // repainted when it is shown again
   }
+}
+
+void ScaleFollower::Repaint(QWidget* window) {
+  // With its size in Qt's pixels the same, Qt keeps the pixels it painted
+  // into at the old scale's size, and repaints nothing.
+  if (QBackingStore* store = window->backingStore()) store->resize(window->size());
+  window->update();
+  for (QWidget* child : window->findChildren<QWidget*>()) child->update();
+}
+
+bool ScaleFollower::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show && watched->isWidgetType()) {
+    watched->removeEventFilter(this);
+    Repaint(static_cast<QWidget*>(watched));
+  }
+  return false;
 }
 
 }  // namespace tk::qt

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+class QEvent;
 class QWidget;
 
 namespace tk::qt {
@@ -20,6 +21,9 @@ class ScaleFollower final : public QObject {
   // Follows every screen there is and every screen added later.
   explicit ScaleFollower(QObject* parent);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   // Each shown or once shown window on the screen keeps its place on the
   // screen and its size in Qt's pixels, so it grows or shrinks with the
@@ -27,7 +31,9 @@ class ScaleFollower final : public QObject {
   // never shown has only its place in Qt's pixels, and stands there, scaled,
   // when it is shown. Called on a change of the screen's ratio, once Qt has
   // taken it in.
-  static void Rescale(QScreen* screen);
+  void Rescale(QScreen* screen);
+  // Draws the window whole at the new scale; a hidden one when it is shown.
+  static void Repaint(QWidget* window);
   void Follow(QScreen* screen);
   void Check(QScreen* screen);
 
