@@ -1,5 +1,6 @@
 // TMemo on a multi-line EDIT control that wraps words at its right edge: its
 // lines are the lines it displays (EM_GETLINECOUNT, EM_GETLINE).
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,7 +148,7 @@ struct MemoImpl final : MemoState {
           return true;
         }
         POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        if (lParam == -1) GetCursorPos(&at);  // from the keyboard
+        if (lParam == -1) at = KeyboardMenuPoint();
         win32::Guarded([&] { menu->Popup(at.x, at.y); });
         result = 0;
         return true;
@@ -155,6 +156,28 @@ struct MemoImpl final : MemoState {
       default:
         return false;
     }
+  }
+
+  // From the keyboard (Shift+F10, the menu key) the menu opens where the user
+  // types: at the caret, half a line down; the control's centre without it.
+  POINT KeyboardMenuPoint() const {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    POINT at{client.right / 2, client.bottom / 2};
+    POINT caret;
+    if (GetFocus() == hwnd && GetCaretPos(&caret)) {
+      TEXTMETRICA metrics{};
+      HDC dc = GetDC(hwnd);
+      HGDIOBJ old = SelectObject(dc, hfont);
+      GetTextMetricsA(dc, &metrics);
+      SelectObject(dc, old);
+      ReleaseDC(hwnd, dc);
+      at = {caret.x, caret.y + metrics.tmHeight / 2};
+    }
+    at.x = std::max(0L, std::min(at.x, client.right - 1));
+    at.y = std::max(0L, std::min(at.y, client.bottom - 1));
+    ClientToScreen(hwnd, &at);
+    return at;
   }
 
   bool Notified(WORD code) override {

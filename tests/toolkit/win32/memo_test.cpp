@@ -157,17 +157,33 @@ TEST_F(MemoOnAForm, TabMovesTheFocusOnAndTypesNoTab) {
 TEST_F(MemoOnAForm, TheContextMenuIsTheControlsOwnAndNeverTheEditors) {
   fakes::FakePopupPresenter presenter;
   win32test::PresenterSwap swap(presenter);
+  memo->Lines().Add("first");
+  memo->Lines().Add("second");
+  form.SetActiveControl(memo);
   form.Show();
-  probe::ProcessEvents(10);
-  // From the keyboard (Shift+F10, the menu key) the position is the pointer's.
-  SetCursorPos(70, 80);
+  ASSERT_TRUE(probe::ProcessUntil([&] { return memo->Focused(); }));
+  // From the keyboard (Shift+F10, the menu key) it opens where the user types,
+  // at the caret (here after "sec"), wherever the pointer is.
+  SetCursorPos(700, 600);
+  const int caret = 7 + 3;
+  SendMessageA(Hwnd(*memo), EM_SETSEL, caret, caret);
+  const LRESULT place = SendMessageA(Hwnd(*memo), EM_POSFROMCHAR, caret, 0);
+  const tk::TPoint at = probe::ScreenPoint(*memo, static_cast<short>(LOWORD(place)), static_cast<short>(HIWORD(place)));
   tk::TPopupMenu menu(nullptr);
   memo->SetPopupMenu(&menu);
   SendMessageA(Hwnd(*memo), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Hwnd(*memo)), -1);
   ASSERT_EQ(presenter.shown.size(), 1u);
   EXPECT_EQ(presenter.shown[0].menu, &menu);
-  EXPECT_EQ(presenter.shown[0].at.X, 70);
-  EXPECT_EQ(presenter.shown[0].at.Y, 80);
+  EXPECT_EQ(presenter.shown[0].at.X, at.X);
+  EXPECT_GT(presenter.shown[0].at.Y, at.Y) << "inside the caret's line";
+  EXPECT_LT(presenter.shown[0].at.Y, at.Y + 13);
+  // With the focus elsewhere there is no caret to go by: the control's centre.
+  ::SetFocus(nullptr);
+  SendMessageA(Hwnd(*memo), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Hwnd(*memo)), -1);
+  ASSERT_EQ(presenter.shown.size(), 2u);
+  const tk::TPoint centre = probe::ScreenPoint(*memo, 60, 60);
+  EXPECT_EQ(presenter.shown[1].at.X, centre.X);
+  EXPECT_EQ(presenter.shown[1].at.Y, centre.Y);
 
   // Without a menu of its own, no menu opens at all (the system's editor
   // menu would run a loop of its own until closed).
@@ -181,7 +197,7 @@ TEST_F(MemoOnAForm, TheContextMenuIsTheControlsOwnAndNeverTheEditors) {
   probe::RightClick(*memo, 10, 10);
   probe::ProcessEvents(150);
   EXPECT_FALSE(systemMenuOpened);
-  EXPECT_EQ(presenter.shown.size(), 1u);
+  EXPECT_EQ(presenter.shown.size(), 2u);
 }
 
 // What another program offers in a drag: the bytes in one clipboard format.
