@@ -3,6 +3,7 @@
 // and only the control's own context menu ever opens.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -294,10 +295,12 @@ TEST_F(MemoOnAForm, TextDraggedOntoItByTheWindowSystemGoesIn) {
     ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
     ULONG STDMETHODCALLTYPE Release() override { return 1; }
     HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD keys) override {
+      dragging = true;
       if (escape) return DRAGDROP_S_CANCEL;
       return (keys & MK_LBUTTON) ? S_OK : DRAGDROP_S_DROP;
     }
     HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+    std::atomic<bool> dragging{false};  // the drag's loop has begun
   } source;
   memo->Lines().Add("stored");
   form.Show();
@@ -318,7 +321,8 @@ TEST_F(MemoOnAForm, TextDraggedOntoItByTheWindowSystemGoesIn) {
   SendInput(1, &press, sizeof press);
   probe::ProcessEvents(30);
   // The hand moves and lets go while this thread runs the drag's loop.
-  std::thread hand([to] {
+  std::thread hand([to, &source] {
+    for (int waited = 0; !source.dragging && waited < 5000; waited += 10) Sleep(10);
     const auto move = [](int x, int y) {
       INPUT in{};
       in.type = INPUT_MOUSE;
