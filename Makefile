@@ -42,12 +42,18 @@ test-unit: deps-test $(BUILD)/CMakeCache.txt
 
 # Everything: the normal build, the sanitizer build, the fuzzers and the Windows
 # pass; not the tests labelled long (ten thousand notes: ctest -L long).
+# The sanitizer build runs the desktop end-to-end tests too (both kinds of
+# tray, the notes, the store's saves, the ends by menu, signal, logout and lost
+# display), all but the package's, which checks the release build's hardening:
+# each program they start is checked for leaks, memory errors and undefined
+# behaviour. Mostly waits, not work, they add a few minutes (the logout test's
+# 40 runs the longest), so no set is picked out.
 test: deps-test $(BUILD)/CMakeCache.txt $(ASAN)/CMakeCache.txt
 	cmake -S . -B $(BUILD) -DVIMO_WERROR=ON >/dev/null
 	cmake -S . -B $(ASAN) -DVIMO_WERROR=ON >/dev/null
 	@$(MAKE) --no-print-directory build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE long
-	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -LE 'e2e|bench|long'
+	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -LE 'bench|long'
 	@$(MAKE) --no-print-directory test-fuzz test-win32
 
 FUZZ := build/fuzz

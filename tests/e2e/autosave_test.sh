@@ -44,10 +44,14 @@ e2e_equal "after SIGKILL: note count" 3 "$(ini_get "$STORE" boot file)"
 
 # ---- the signals
 e2e_seed_store "${seeded[@]}"
+stored=1  # the seeded note, and each run's note after it
 for signal in TERM INT HUP QUIT USR1 USR2 ALRM PWR XCPU VTALRM; do
   e2e_start_program
   e2e_wait_started
+  # The new note is counted: the stored ones are all on the screen first.
+  e2e_wait_windows Pinlet "$stored" 10 || e2e_fail "SIG$signal: the $stored stored notes were not all shown"
   new_note_with "by $signal"
+  stored=$((stored + 1))
   kill -"$signal" "$PROGRAM_PID"
   if e2e_wait_exit 10; then
     e2e_equal "SIG$signal: exit status" 0 "$PROGRAM_STATUS"
@@ -85,6 +89,7 @@ e2e_equal "SIGTERM while the notes were shown: the last note" "${many[999]}" "$(
 e2e_seed_store "${seeded[@]}"
 e2e_start_program
 e2e_wait_started
+e2e_wait_windows Pinlet 1 10 || e2e_fail "the seeded note was not shown"
 new_note_with "display gone"
 sleep 0.3  # the keys reach the program; its own save is still a second away
 e2e_shot before-display-gone

@@ -62,6 +62,7 @@ e2e_begin() {
   E2E_ART=$VIMO_E2E_ARTIFACTS/$E2E_NAME
   rm -rf "$E2E_ART"
   mkdir -p "$E2E_ART"
+  e2e_sanitizer_options
   E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vimo-e2e.XXXXXX")
   export HOME=$E2E_TMP/home XDG_CONFIG_HOME=$E2E_TMP/config
   export XDG_RUNTIME_DIR=$E2E_TMP/runtime
@@ -80,25 +81,71 @@ e2e_begin() {
   SCREEN_H=$(xwininfo -root | awk '/^  Height:/ {print $2}')
 }
 
-e2e_cleanup() {
+# Ends the program if the test left it running.
+e2e_end_left_running() {
   if e2e_running; then
     e2e_log "ending the program ($PROGRAM_PID) left running"
     kill -TERM "$PROGRAM_PID" 2>/dev/null
     e2e_wait_exit 5 || { kill -KILL "$PROGRAM_PID" 2>/dev/null; wait "$PROGRAM_PID" 2>/dev/null; }
   fi
+}
+
+e2e_cleanup() {
+  e2e_end_left_running
   desktop_stop
   [ -n "${E2E_TMP:-}" ] && rm -rf "$E2E_TMP"
   E2E_TMP=
 }
 
-# The test's result: 0 when every check passed.
+# The test's result: 0 when every check passed and, in the sanitizer build,
+# no program it started reported a fault.
 e2e_finish() {
+  e2e_end_left_running
+  e2e_sanitizer_check
   if [ "$E2E_FAILURES" -gt 0 ]; then
     e2e_log "$E2E_FAILURES check(s) failed; screenshots and logs in $E2E_ART"
     exit 1
   fi
   e2e_log "all checks passed; screenshots in $E2E_ART"
   exit 0
+}
+
+# ---- the sanitizer build
+#
+# There CTest names LeakSanitizer's suppressions in VIMO_LSAN_SUPPRESSIONS. Every
+# program the test starts (the program, a second copy of it, the tests' own
+# tray) then writes what its sanitizers find, a leak at exit, a memory error or
+# undefined behaviour, into $E2E_ART/sanitizer.<pid>, and e2e_finish fails on
+# any such report, also of a run whose status the test does not look at.
+
+E2E_SANITIZER_EXIT=23  # a leak's status, as in the leak checks
+
+e2e_sanitizer_options() {
+  [ -n "${VIMO_LSAN_SUPPRESSIONS:-}" ] || return 0
+  local log=$E2E_ART/sanitizer
+  # Full stacks (no fast unwinding through Qt's frames), so that a suppression meets every frame.
+  export ASAN_OPTIONS="detect_leaks=1:exitcode=$E2E_SANITIZER_EXIT:fast_unwind_on_malloc=0:malloc_context_size=40:log_path=$log"
+  export LSAN_OPTIONS="suppressions=$VIMO_LSAN_SUPPRESSIONS:print_suppressions=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$log"
+}
+
+# The reports in one log: leaks, memory errors, undefined behaviour (a log
+# that only lists the suppressions used holds none).
+e2e_sanitizer_reports() {
+  grep -E 'ERROR: (LeakSanitizer|AddressSanitizer)|runtime error:|SUMMARY: ' "$1"
+}
+
+e2e_sanitizer_check() {
+  [ -n "${VIMO_LSAN_SUPPRESSIONS:-}" ] || return 0
+  local file found
+  for file in "$E2E_ART"/sanitizer.*; do
+    [ -f "$file" ] || continue
+    found=$(e2e_sanitizer_reports "$file")
+    if [ -n "$found" ]; then
+      e2e_fail "the sanitizers reported in $(basename "$file"): $(tail -n 1 <<<"$found")"
+      sed 's/^/    /' "$file" >&2
+    fi
+  done
 }
 
 # ---- the program
@@ -380,11 +427,24 @@ e2e_seed_store() {
 
 e2e_no_icon() { [ "$(e2e_icon_count)" -eq 0 ]; }
 
+# e2e_wait_splash_gone SECONDS: the start-up splash has come and gone. It is
+# mapped a moment after the icon docks, a longer one in a slow build (the
+# sanitizers'), so no splash on the screen says nothing until it has been
+# seen. If it is not seen within E2E_SPLASH_WAIT seconds (default 5), only its
+# absence is waited for (a look that came too late to see it).
+e2e_wait_splash_gone() {
+  local deadline=$(( $(e2e_now_ms) + ${E2E_SPLASH_WAIT:-5} * 1000 ))
+  until [ "$(e2e_window_count "Vimo Pinlet")" -gt 0 ]; do
+    [ "$(e2e_now_ms)" -lt $deadline ] || break
+    sleep 0.02
+  done
+  e2e_wait_windows "Vimo Pinlet" 0 "$1"
+}
+
 # e2e_wait_started: the icon is docked and the splash has gone.
 e2e_wait_started() {
   e2e_wait_icon 10 || e2e_abort "the icon did not appear in the tray"
-  sleep 0.6
-  e2e_wait_windows "Vimo Pinlet" 0 5 || e2e_abort "the splash window did not go away"
+  e2e_wait_splash_gone 5 || e2e_abort "the splash window did not go away"
 }
 
 # The ids in the second list that are not in the first.

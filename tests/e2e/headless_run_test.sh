@@ -12,6 +12,7 @@ done
 E2E_ART=$VIMO_E2E_ARTIFACTS/$E2E_NAME
 rm -rf "$E2E_ART"
 mkdir -p "$E2E_ART"
+e2e_sanitizer_options
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vimo-e2e.XXXXXX")
 export HOME=$E2E_TMP/home XDG_CONFIG_HOME=$E2E_TMP/config TMPDIR=$E2E_TMP
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"

@@ -142,7 +142,7 @@ e2e_equal "the 64-pixel icon is the program icon doubled" 0 \
 # ---- the installed program on a desktop
 e2e_start_program "$root/usr/bin/vimo-pinlet"
 e2e_check "the installed program docks its icon" e2e_wait_icon 10
-e2e_wait_windows "Vimo Pinlet" 0 5 || e2e_fail "the splash window did not go away"
+e2e_wait_splash_gone 5 || e2e_fail "the splash window did not go away"
 e2e_click_icon 1
 e2e_check "a click on its icon makes a note" e2e_wait_windows Pinlet 1 3
 e2e_shot installed-program

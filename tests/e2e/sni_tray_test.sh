@@ -141,9 +141,8 @@ open_panel_menu() {
 start_and_find() {
   e2e_start_program
   sni_wait_item 10 || e2e_abort "the program registered no StatusNotifierItem"
+  e2e_wait_splash_gone 5 || e2e_abort "the splash window did not go away"
   desktop_wait_for 5 sni_icon_settled || e2e_abort "the icon is not on the panel"
-  sleep 0.7
-  e2e_wait_windows "Vimo Pinlet" 0 5 || e2e_abort "the splash window did not go away"
   e2e_log "item $SNI, icon at $ICON_X,$ICON_Y"
 }
 

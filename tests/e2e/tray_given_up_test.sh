@@ -164,7 +164,7 @@ trays_come_and_go() {
 start_tray
 e2e_start_program
 wait_test_tray_icon "$TRAY_WIN" 10 || e2e_abort "the icon did not dock into the test tray"
-e2e_wait_windows "Vimo Pinlet" 0 5 || e2e_abort "the splash window did not go away"
+e2e_wait_splash_gone 5 || e2e_abort "the splash window did not go away"
 trays_come_and_go qt
 
 # ---- the icon the program docks while Qt keeps its own over D-Bus (the
@@ -173,7 +173,7 @@ rm -f "$STORE"
 desktop_sni_start || e2e_abort "the panel did not start"
 e2e_start_program
 desktop_wait_for 10 sni_registered || e2e_abort "the program registered no StatusNotifierItem"
-e2e_wait_windows "Vimo Pinlet" 0 5 || e2e_abort "the splash window did not go away"
+e2e_wait_splash_gone 5 || e2e_abort "the splash window did not go away"
 desktop_sni_stop || e2e_fail "the panel did not go away"
 start_tray
 wait_test_tray_icon "$TRAY_WIN" 10 || e2e_abort "the program docked no icon into the test tray after the panel"

@@ -15,7 +15,7 @@ if e2e_wait_icon 10; then
 else
   e2e_abort "no icon docked after the tray host came up"
 fi
-e2e_wait_windows "Vimo Pinlet" 0 5 || e2e_fail "the splash window did not go away"
+e2e_wait_splash_gone 5 || e2e_fail "the splash window did not go away"
 e2e_shot icon-docked
 e2e_click_icon 1
 e2e_check "the late icon takes clicks: a note appears" e2e_wait_windows Pinlet 1 3

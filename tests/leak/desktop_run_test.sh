@@ -3,7 +3,8 @@
 # no leak of its own memory. The leak checker is one of:
 #
 #   desktop_run_test.sh lsan [--session-bus]   the sanitizer build; LeakSanitizer
-#                                              checks at exit (lsan.supp)
+#                                              checks at exit
+#                                              (tests/support/lsan.supp)
 #   desktop_run_test.sh memcheck               the normal build under Valgrind's
 #                                              memcheck (memcheck.supp)
 #
@@ -91,7 +92,7 @@ checked() {
     cat >"$script" <<EOF
 #!/bin/sh
 export ASAN_OPTIONS="detect_leaks=1:exitcode=$LEAK_EXIT:atexit=1:fast_unwind_on_malloc=0:malloc_context_size=40:log_path=$E2E_ART/$run-asan"
-export LSAN_OPTIONS="suppressions=$HERE/lsan.supp:print_suppressions=1"
+export LSAN_OPTIONS="suppressions=$HERE/../support/lsan.supp:print_suppressions=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$E2E_ART/$run-ubsan"
 exec "$program"
 EOF
@@ -204,8 +205,7 @@ e2e_equal "canary: no suppression hides it (bytes blocks)" "2048 8" "$(leak_summ
 # ---- the first run: notes, a deleted note, the options, About, Exit
 e2e_start_program "$(checked first "$VIMO_PINLET")"
 e2e_wait_icon $((WAIT * 2)) || e2e_abort "the icon did not appear in the tray"
-sleep 0.6
-e2e_wait_windows "Vimo Pinlet" 0 "$WAIT" || e2e_abort "the splash window did not go away"
+e2e_wait_splash_gone "$WAIT" || e2e_abort "the splash window did not go away"
 
 new_note "first note"
 new_note "second note"
