@@ -71,7 +71,8 @@ for entry in "${CASES[@]}"; do
   e2e_seed_store "$NOTE_A" "$NOTE_B"
 
   start_run "$CASE run 1"
-  e2e_equal "$CASE: the stored notes are shown" 2 "$(e2e_window_count Pinlet)"
+  # They are mapped as the splash goes, and may come a moment after it.
+  e2e_check "$CASE: the stored notes are shown" e2e_wait_windows Pinlet 2 5
   near "$CASE: the stored notes at their place, scaled" \
     "$(for g in "${NOTE_A%%|*}" "${NOTE_B%%|*}"; do device_of "$SCALE" "$g"; echo; done | sort | xargs)" \
     "$(e2e_note_geometries | xargs)"
