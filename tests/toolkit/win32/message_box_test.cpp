@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "NativeWindows.h"
 #include "support/ToolkitProbe.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Messages.h"
@@ -33,6 +34,7 @@ struct SeenBox {
   std::vector<std::string> buttons;  // the visible buttons
   bool icon = false;
   bool formEnabled = true;
+  bool aboveForm = false;  // stacked above the form, which stays on top or not
 };
 
 BOOL CALLBACK FindBox(::HWND w, LPARAM out) {
@@ -69,6 +71,7 @@ SeenBox ShowAndRead(const std::string& text, tk::TMessageKind kind, tk::TForm& f
     if (box) {
       seen.caption = TextOf(box);
       EnumChildWindows(box, ReadChild, reinterpret_cast<LPARAM>(&seen));
+      seen.aboveForm = win32test::IsAbove(box, win32test::Hwnd(form));
     }
     seen.formEnabled = form.Enabled();
     PostMessageA(tk::win32::Native(messageWindow), WM_USER + 1, 0, 513);
@@ -103,6 +106,26 @@ TEST(MessageBoxTest, TheErrorBoxHasTheStopIconTheCaptionTheTextAndOneOkButton) {
     EXPECT_TRUE(note.Enabled());
   }
   EXPECT_EQ(trayMessages, 2);
+  tk::DeallocateHWnd(tray);
+}
+
+// A note that stays on top, standing where the box comes (the screen's
+// centre), hides no part of it: the box is stacked above the program's
+// windows, stay-on-top ones too, and keeps the keyboard.
+TEST(MessageBoxTest, TheBoxStandsAboveTheNotesThatStayOnTop) {
+  const tk::HWND tray = tk::AllocateHWnd([](tk::TMessage&) {});
+  for (tk::TFormStyle style : {tk::fsStayOnTop, tk::fsNormal}) {
+    SCOPED_TRACE(style == tk::fsStayOnTop ? "a note that stays on top" : "a normal note");
+    tk::TForm note(nullptr);
+    note.SetBorderStyle(tk::bsSizeToolWin);
+    note.SetFormStyle(style);
+    note.SetBounds(200, 150, 600, 450);
+    note.Show();
+    probe::ProcessEvents(20);
+    const SeenBox seen = ShowAndRead("Unable to write to vimo.ini.", tk::TMessageKind::Stop, note, tray);
+    ASSERT_TRUE(seen.found);
+    EXPECT_TRUE(seen.aboveForm);
+  }
   tk::DeallocateHWnd(tray);
 }
 
