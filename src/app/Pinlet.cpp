@@ -294,6 +294,11 @@ void TPinlet::ShowMessage(const std::string& text) { tk::Application->ShowMessag
 void TPinlet::TrayIcon1MouseDown(tk::TObject* Sender, tk::TMouseButton Button, tk::TShiftState,
                                  std::int32_t, std::int32_t) {
   if (Button != tk::mbLeft) return;
+  // One note more than a store holds and the next start would refuse them all.
+  if (!store::RoomForNote(*this, FLoadBegun)) {
+    ShowMessage(store::NoRoomText());
+    return;
+  }
   if (FShowAllWhenAdd && !TuttiVisibili()) OpenAll1Click(Sender);
   FNextLeft += kCascadeStep;
   FNextTop += kCascadeStep;

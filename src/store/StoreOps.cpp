@@ -26,9 +26,6 @@ constexpr const char* kBoot = "boot";
 constexpr const char* kCount = "file";
 constexpr const char* kScreen = "Screen";
 constexpr int kDefaultNumber = 100;
-// More notes than anyone keeps, or a screen could show: a count above this is
-// no store the program can use.
-constexpr int kMaxNotes = 10000;
 // What any store may make, however small it is.
 constexpr std::size_t kMinMade = 16 * 1024;
 
@@ -101,6 +98,32 @@ std::string RefusalText() {
   if (!refusal) return {};
   return std::string(kStoreName) + " cannot be read: " + refusal->reason + ".\n\nIts notes are not shown, and " +
          kStoreName + " is left as it is. The notes of this session will be saved to " + refusal->newFile;
+}
+
+namespace {
+
+// The notes the store's load is still to make: none from a store it refuses.
+int NotesToLoad() {
+  if (StoreRefusal()) return 0;
+  std::string problem;
+  const auto document = TheStore().Load(&problem);
+  if (!problem.empty() || !UnusableBecause(*document).empty()) return 0;
+  return std::max(ReadCount(*document), 0);
+}
+
+}  // namespace
+
+bool RoomForNote(const IStoreHost& host, bool loaded) {
+  int notes = loaded ? 0 : NotesToLoad();
+  notes::WalkNewestFirst(host.Head(), [&notes](notes::PNoteLink link) {
+    if (!notes::IsTombstone(*link->Note)) ++notes;
+  });
+  return notes < kMaxNotes;
+}
+
+std::string NoRoomText() {
+  return "No new note: " + std::string(kStoreName) + " keeps at most " + std::to_string(kMaxNotes) +
+         " notes. Delete some to make room.";
 }
 
 std::string SavedElsewhereText() {

@@ -19,6 +19,16 @@ namespace store {
 // the run's saves instead. Every save goes through here.
 TIniFile OpenStore();
 
+// The most notes a store holds: a store that claims more is refused when it is
+// read, so the program makes no live note beyond this many.
+constexpr int kMaxNotes = 10000;
+// Whether one more live note keeps the notes a save writes within kMaxNotes:
+// the live notes of the register and, while the store is not yet loaded
+// (`loaded` false), the notes its load will add after them.
+bool RoomForNote(const IStoreHost& host, bool loaded);
+// For the user, when there is no room for another note.
+std::string NoRoomText();
+
 // Why a store that was read cannot be used (it claims more notes than the
 // program can show), or empty.
 std::string UnusableBecause(const TIniDocument& ini);

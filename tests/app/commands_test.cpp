@@ -2,6 +2,7 @@
 #include "PinletFixture.h"
 #include "app/AutoSave.h"
 #include "notes/UFoglio.h"
+#include "store/StoreOps.h"
 
 namespace {
 
@@ -149,6 +150,41 @@ TEST_F(PinletTest, DeletedNotesGiveBackTheirWindowsAndKeepTheirPlaceInTheRegiste
   EXPECT_EQ(LiveNotes().size(), 1u);
   Exit();
   EXPECT_NE(home.ReadStoreText().find("file=1"), std::string::npos);
+}
+
+// No note is made beyond what a store can be read back with, whether the
+// stored notes are in already or still to come after the press; the user is
+// told, and once a note is deleted there is room for one again.
+TEST_F(PinletTest, NoNoteIsMadeBeyondTheNotesAStoreHolds) {
+  const int limit = store::kMaxNotes;
+  for (const bool pressBeforeLoad : {false, true}) {
+    SCOPED_TRACE(pressBeforeLoad ? "pressed before the load" : "pressed after the load");
+    boxes.shown.clear();
+    shell.requests.clear();  // the tray icon is this run's
+    home.WriteStore(StoreWith(limit, "OnStart=0\nShowAllWhenAdd=0\n"));
+    ASSERT_NE(Start(), nullptr);
+    if (pressBeforeLoad) {
+      ASSERT_FALSE(pinlet->StoredNotesLoaded());
+    } else {
+      ASSERT_TRUE(RunUntil([&] { return pinlet->StoredNotesLoaded(); }, 60000));
+    }
+    LeftClick();
+    pinlet->New1Click(nullptr);
+    ASSERT_TRUE(RunUntil([&] { return pinlet->StoredNotesLoaded() && !about::AboutBox; }, 60000));
+    ASSERT_EQ(LiveNotes().size(), static_cast<std::size_t>(limit));
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    for (const auto& box : boxes.shown) EXPECT_EQ(box.text, store::NoRoomText());
+
+    static_cast<notes::TTFoglio*>(LiveNotes().front())->Exit1->Click();
+    LeftClick();
+    EXPECT_EQ(LiveNotes().size(), static_cast<std::size_t>(limit));
+    EXPECT_EQ(boxes.shown.size(), 2u) << "a note is made once there is room";
+    pinlet->Head()->Note->AddLine("the last one");
+    Exit();
+    const std::string stored = home.ReadStoreText();
+    EXPECT_EQ(stored.rfind("[boot]\nfile=" + std::to_string(limit) + "\n", 0), 0u) << stored.substr(0, 40);
+    EXPECT_NE(stored.find("[" + std::to_string(limit) + "]\nline=1\n0=the last one\n"), std::string::npos);
+  }
 }
 
 // The heap gives back a deleted window's memory after the command, and again

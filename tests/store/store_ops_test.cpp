@@ -380,6 +380,57 @@ TEST(StoreLoad, ARegisterThatGivesNoNoteIsReportedAndThatNoteSkipped) {
   EXPECT_EQ(host.visualized, 0);
 }
 
+// Room for one more note: the live notes a save would write, with those a
+// load still to come adds, stay under the most a store can be read back with.
+TEST(StoreRoom, OneMoreNoteOnlyWhileTheNotesToSaveStayUnderTheLimit) {
+  const std::string claims = "[boot]\nfile=";
+  struct Case {
+    const char* what;
+    std::string stored;  // the store's bytes, or empty for no store
+    int live;
+    int deleted;
+    bool loaded;
+    bool room;
+  };
+  const Case cases[] = {
+      {"one under the limit", "", store::kMaxNotes - 1, 0, true, true},
+      {"at the limit", "", store::kMaxNotes, 0, true, false},
+      {"deleted notes are not stored", "", store::kMaxNotes - 1, 3, true, true},
+      {"a loaded store counts no more", claims + "10000\n", 0, 0, true, true},
+      {"a store to load one under the limit", claims + "9999\n", 0, 0, false, true},
+      {"a store to load and a note made before it", claims + "9999\n", 1, 0, false, false},
+      {"a store to load at the limit", claims + "10000\n", 0, 0, false, false},
+      {"a store past the limit loads no note", claims + "10001\n", 0, 0, false, true},
+      {"a count that is no number loads no note", claims + "abc\n", 0, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    TempStore dir;
+    if (!c.stored.empty()) dir.Write(c.stored);
+    FakeStoreHost host;
+    for (int i = 0; i < c.live + c.deleted; ++i) host.Add({});
+    int toDelete = c.deleted;
+    for (FakeNote* note : host.OldestFirst())
+      if (toDelete-- > 0) note->caption = notes::kDeletedCaption;
+    EXPECT_EQ(store::RoomForNote(host, c.loaded), c.room) << c.what;
+  }
+  EXPECT_EQ(store::NoRoomText(), "No new note: vimo.ini keeps at most 10000 notes. Delete some to make room.");
+}
+
+TEST(StoreRoom, AStoreAtTheLimitIsReadBackWhole) {
+  for (const int count : {store::kMaxNotes - 1, store::kMaxNotes}) {
+    TempStore dir;
+    FakeStoreHost saved;
+    for (int i = 0; i < count; ++i) saved.Add({std::to_string(i)});
+    store::SaveAll(saved);
+    FakeStoreHost loaded;
+    EXPECT_TRUE(store::LoadAll(loaded)) << count;
+    EXPECT_EQ(store::StoreRefusal(), nullptr) << count;
+    const auto notes = loaded.OldestFirst();
+    ASSERT_EQ(notes.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(notes.back()->lines, Lines{std::to_string(count - 1)});
+  }
+}
+
 }  // namespace
 
 namespace {
