@@ -1,5 +1,7 @@
 // Many notes in one run: made from the tray, every other one deleted by its
-// own "Exit", then the tray's "Exit". Prints the times so a run can be compared.
+// own "Exit" as they are made (so the live ones stay within what a store
+// holds, however many are made), then the tray's "Exit". Prints the times so a
+// run can be compared.
 #include "PinletFixture.h"
 
 #include <chrono>
@@ -32,14 +34,10 @@ TEST_F(PinletTest, SoakManyNotesHalfDeletedAreSavedOldestFirst) {
     LeftClick();
     notes::INote* n = pinlet->Head()->Note;
     n->AddLine("note " + std::to_string(i));
+    // Every other note deleted through its own context menu's "Exit".
+    if (i % 2 == 1) static_cast<notes::TTFoglio*>(n)->Exit1->Click();
   }
   const double makeMs = MsSince(start);
-
-  // Every other note deleted through its own context menu's "Exit".
-  int i = 0;
-  notes::WalkOldestFirst(pinlet->Head(), [&](notes::PNoteLink link) {
-    if (i++ % 2 == 1) static_cast<notes::TTFoglio*>(link->Note)->Exit1->Click();
-  });
 
   start = Clock::now();
   const bool allVisible = pinlet->TuttiVisibili();
@@ -63,7 +61,7 @@ TEST_F(PinletTest, SoakManyNotesHalfDeletedAreSavedOldestFirst) {
     EXPECT_NE(ini.find(section), std::string::npos) << "section " << k;
   }
   EXPECT_EQ(ini.find("[" + std::to_string(total / 2 + 1) + "]"), std::string::npos);
-  std::printf("soak: %d notes made in %.0f ms; all-visible walk %.3f ms; Show All %.0f ms; exit with save %.0f ms\n",
+  std::printf("soak: %d notes made, half deleted, in %.0f ms; all-visible walk %.3f ms; Show All %.0f ms; exit with save %.0f ms\n",
               total, makeMs, walkMs, showAllMs, exitMs);
 }
 
