@@ -25,6 +25,7 @@
 #include "support/FakePointer.h"
 #include "support/FakePopupPresenter.h"
 #include "support/FakeShell.h"
+#include "support/FreshApplication.h"
 #include "support/TempConfigHome.h"
 #include "toolkit/Application.h"
 #include "toolkit/Messages.h"
@@ -43,12 +44,18 @@ class PinletTest : public ::testing::Test {
     tk::SetPointer(&pointer);
     tk::SetKeyboard(&keyboard);
     tk::SetMemory(&memory);
+    // Each test is a run of its own: an application of its own (one test's
+    // Exit leaves it terminated, which would keep later tests' requests
+    // waiting) and no refusal of the store remembered from before.
+    application_ = std::make_unique<FreshApplication>();
     app::InitApplication(*tk::Application);
-    store::ForgetStoreRefusal();  // each test is a run of its own
+    store::ForgetStoreRefusal();
   }
 
   void TearDown() override {
     if (pinlet) Exit();
+    // What the application still owns goes while the fakes are in place.
+    application_.reset();
     store::ForgetStoreRefusal();
     tk::SetShell(prevShell_);
     tk::SetMessageBoxes(prevBoxes_);
@@ -125,6 +132,7 @@ class PinletTest : public ::testing::Test {
   tk::IPointer* prevPointer_ = nullptr;
   tk::IKeyboard* prevKeyboard_ = nullptr;
   tk::IMemory* prevMemory_ = nullptr;
+  std::unique_ptr<FreshApplication> application_;
 };
 
 // A file-size limit fails the write even for root; SIGXFSZ is ignored as the

@@ -157,7 +157,7 @@ TEST_F(PendingRequestsTest, ARequestWhileAModalWindowIsOpenRunsAfterItCloses) {
   home.WriteStore(StoreWith(2, "OnStart=0\n"));
   StartAndLoad();
   Listen();
-  auto* dialog = new tk::TForm(pinlet);
+  auto dialog = std::make_unique<tk::TForm>(pinlet);
   tk::TTimer inside(nullptr);
   inside.SetInterval(20);
   int shownInside = -1;
@@ -171,9 +171,8 @@ TEST_F(PendingRequestsTest, ARequestWhileAModalWindowIsOpenRunsAfterItCloses) {
   };
   dialog->ShowModal();
   EXPECT_EQ(shownInside, 2) << "the new note was made inside the modal showing";
-  EXPECT_TRUE(RunUntil([&] { return LiveNotes().size() == 3; }));
+  ASSERT_TRUE(RunUntil([&] { return LiveNotes().size() == 3; }));
   EXPECT_TRUE(LiveNotes()[2]->Visible());
-  delete dialog;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <QEvent>
 #include <QWidget>
 
-#include "FreshApplication.h"
+#include "support/FreshApplication.h"
 #include "toolkit/qt/QtEnding.h"
 
 namespace {

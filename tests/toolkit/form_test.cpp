@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ErrorBoxes.h"
-#include "FreshApplication.h"
 #include "support/BackendMain.h"
+#include "support/FreshApplication.h"
 #include "support/ToolkitProbe.h"
 #include "toolkit/Controls.h"
 #include "toolkit/FormList.h"

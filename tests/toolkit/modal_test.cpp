@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "FreshApplication.h"
+#include "support/FreshApplication.h"
 #include "support/ToolkitProbe.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Exceptions.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "ErrorBoxes.h"
-#include "FreshApplication.h"
 #include "NativeWindows.h"
 #include "support/BackendMain.h"
+#include "support/FreshApplication.h"
 #include "support/ToolkitProbe.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Menus.h"

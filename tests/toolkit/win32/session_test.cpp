@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "FreshApplication.h"
+#include "support/FreshApplication.h"
 #include "support/ToolkitProbe.h"
 #include "toolkit/Application.h"
 #include "toolkit/Backend.h"
