@@ -64,13 +64,27 @@ std::vector<std::string> StoredLines(const notes::INote& note) {
 // The store as it stands, for reading.
 TIniFile TheStore() { return TIniFile(StorePath(), kStoreName); }
 
+// Reads the store, and why it cannot be read or used (empty when it can).
+std::unique_ptr<TIniDocument> ReadStore(std::string& problem) {
+  auto document = TheStore().Load(&problem);
+  if (problem.empty()) problem = UnusableBecause(*document);
+  return document;
+}
+
 // Reads the store; a store that cannot be read or used is refused for the run.
 std::unique_ptr<TIniDocument> LoadStore() {
   std::string problem;
-  auto document = TheStore().Load(&problem);
-  if (problem.empty()) problem = UnusableBecause(*document);
+  auto document = ReadStore(problem);
   if (!problem.empty()) RefuseStore(StorePath(), problem);
   return document;
+}
+
+// The notes the store's load is still to make: none from a store it refuses.
+int NotesToLoad() {
+  if (StoreRefusal()) return 0;
+  std::string problem;
+  const auto document = ReadStore(problem);
+  return problem.empty() ? std::max(ReadCount(*document), 0) : 0;
 }
 
 // The document of the last full save and the file it went to.
@@ -99,19 +113,6 @@ std::string RefusalText() {
   return std::string(kStoreName) + " cannot be read: " + refusal->reason + ".\n\nIts notes are not shown, and " +
          kStoreName + " is left as it is. The notes of this session will be saved to " + refusal->newFile;
 }
-
-namespace {
-
-// The notes the store's load is still to make: none from a store it refuses.
-int NotesToLoad() {
-  if (StoreRefusal()) return 0;
-  std::string problem;
-  const auto document = TheStore().Load(&problem);
-  if (!problem.empty() || !UnusableBecause(*document).empty()) return 0;
-  return std::max(ReadCount(*document), 0);
-}
-
-}  // namespace
 
 bool RoomForNote(const IStoreHost& host, bool loaded) {
   int notes = loaded ? 0 : NotesToLoad();
